@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "platter/formats/disk_ide64.hpp"
+
+namespace platter {
+
+// A CFS partition of an IDE64 image. Its directories are chains of 576-byte blocks of 16
+// entries, shown as CBM entries; a file's sectors are named by block-list sectors and stored
+// interleaved. It reads the image's bytes directly, sector numbers being the image's own.
+class PartCFS : public DiskIDE64 {
+public:
+    PartCFS();
+
+    // Opens the partition [start, end) (byte offsets) with its root directory at `rootSector`
+    // over the image's bytes.
+    void attach(DataProvider& image, std::uint64_t start, std::uint64_t end, std::uint64_t rootSector,
+                const path& where);
+    PartitionTie& tie() { return tie_; }
+
+    void close() override { tie_.untie(); }
+    void parseImage() override;
+    bool hasPartitionTable() const override { return false; }
+    // Type 5 is a CFS directory.
+    bool holdsDirectory(const dir_entry_t& entry) const override { return entry.fileType() == kTypeCbm; }
+    bool showsEntryFlags() const override { return true; }
+    std::string typeWord(const dir_entry_t& entry) const override;
+    std::uint64_t entryBlocks(const dir_entry_t& entry) const override { return entry.blockCount(); }
+    std::shared_ptr<Disk> openPartition(const dir_entry_t& /*entry*/) override { return nullptr; }
+
+    bool isValidBlock(const track_sector_t& block) const override;
+    bool isBlockFree(const track_sector_t& block) const override;
+    track_sector_t firstBlock(const dir_entry_t& entry) const override;
+
+    std::uint64_t countDirectoryEntries() override;
+    std::uint8_t* locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* block = nullptr,
+                              std::uint64_t* slot = nullptr) override;
+    bool readData(const dir_entry_t& entry, std::uint32_t bamMode, std::uint64_t* size, bytes_t* data = nullptr,
+                  std::vector<track_sector_t>* blocks = nullptr) override;
+    bool readFile(const dir_entry_t& entry, bytes_t& out) override;
+    std::uint64_t fileSize(std::uint64_t index) override;
+
+protected:
+    // A DIR entry's first directory block.
+    bool subdirectoryStart(const dir_entry_t& entry, track_sector_t& first) override;
+
+private:
+    // Calls `visit` with each raw 36-byte entry of the current directory (those in use, and
+    // with `all` those with a name) until it answers true; each directory block once.
+    template <class Visit>
+    bool forEachRawEntry(bool all, Visit&& visit) const;
+    // The raw entry a synthesized one was made from, or empty.
+    std::span<const std::uint8_t> rawEntryOf(const dir_entry_t& entry) const;
+    // The file's size field, capped at the partition's size.
+    std::uint64_t sizeOf(std::span<const std::uint8_t> raw) const;
+    // The file's bytes through its block lists, up to `wanted` bytes; false for a damaged list.
+    bool readBlockLists(std::uint64_t firstList, std::uint64_t wanted, bytes_t& out) const;
+    // A whole sector inside the partition.
+    bool holdsSector(std::uint64_t sector) const;
+
+    std::uint64_t start_ = 0;
+    std::uint64_t end_ = 0;
+    PartitionTie tie_{*this};
+};
+
+}  // namespace platter
