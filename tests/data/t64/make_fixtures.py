@@ -9,7 +9,15 @@ files.t64 ("C64S tape image file"): three slots, the last one free; HELLO
 (start 0xC000, 300 data bytes, seed 12, end address 0x0100: below its start).
 other.t64 ("C64S tape file" CR LF): two used entries but a used count of 5,
 and ONE (start 0x1000, 40 bytes, seed 13) followed by 10 padding bytes before
-TWO (start 0x2000, 20 bytes, seed 14), whose end address claims 1000 bytes.
+TWO (start 0x2000, 20 bytes, seed 14) and its 10, whose end address is 0xC3C6,
+the one an old converter wrote into every entry.
+padded.t64: FIRST (start 0x0801, 100 bytes, seed 15) and 20 zero bytes, then
+LAST (start 0x1000, 300 bytes, seed 16), the file padded with zeros to 1024
+bytes; both end addresses give the lengths without the padding.
+wrong_end.t64: OVER (start 0x0801, 100 bytes, seed 17), whose end address
+claims 200 bytes, NONZERO (start 0x2000, 120 bytes, seed 18), whose end
+address says 100 bytes when the 20 after them are not zero, and CONVERTED
+(start 0x0801, 50 bytes, seed 19) with the converter's end address 0xC3C6.
 """
 import os
 import struct
@@ -19,27 +27,46 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from cbm_builder import pattern  # noqa: E402
 
 
+def header(banner, name, slots, used):
+    return banner.ljust(32, b"\0") + struct.pack("<HHHH", 0x0100, slots, used, 0) + name.ljust(24, b" ")
+
+
+def entry(file_name, start, end, offset):
+    return struct.pack("<BBHHHII", 1, 0x82, start, end, 0, offset, 0) + file_name.ljust(16, b" ")
+
+
 def tape(banner, name, slots, used, files, padding=b""):
     """files: (slot, name, start, end, data); data in list order after the table."""
-    header = banner.ljust(32, b"\0") + struct.pack("<HHHH", 0x0100, slots, used, 0)
-    header += name.ljust(24, b" ")
     table = bytearray(32 * slots)
     data = bytearray()
     offset = 64 + len(table)
     for slot, file_name, start, end, contents in files:
-        entry = struct.pack("<BBHHHII", 1, 0x82, start, end, 0, offset + len(data), 0)
-        table[32 * slot:32 * slot + 32] = entry + file_name.ljust(16, b" ")
+        table[32 * slot:32 * slot + 32] = entry(file_name, start, end, offset + len(data))
         data += contents + padding
-    return header + bytes(table) + bytes(data)
+    return header(banner, name, slots, used) + bytes(table) + bytes(data)
+
+
+def write(file_name, contents):
+    with open(os.path.join(here, file_name), "wb") as out:
+        out.write(contents)
 
 
 here = os.path.dirname(os.path.abspath(__file__))
+banner = b"C64S tape image file"
 second = pattern(300, 12)
 hello = pattern(600, 11)
 files = [(1, b"SECOND", 0xC000, 0x0100, second), (0, b"HELLO", 0x0801, 0x0801 + 600, hello)]
-with open(os.path.join(here, "files.t64"), "wb") as out:
-    out.write(tape(b"C64S tape image file", b"TEST TAPE", 3, 2, files))
+write("files.t64", tape(banner, b"TEST TAPE", 3, 2, files))
 
-files = [(0, b"ONE", 0x1000, 0x1000 + 40, pattern(40, 13)), (1, b"TWO", 0x2000, 0x2000 + 1000, pattern(20, 14))]
-with open(os.path.join(here, "other.t64"), "wb") as out:
-    out.write(tape(b"C64S tape file\r\n", b"OTHER", 2, 5, files, padding=b"\0" * 10))
+files = [(0, b"ONE", 0x1000, 0x1000 + 40, pattern(40, 13)), (1, b"TWO", 0x2000, 0xC3C6, pattern(20, 14))]
+write("other.t64", tape(b"C64S tape file\r\n", b"OTHER", 2, 5, files, padding=b"\0" * 10))
+
+files = [(0, b"FIRST", 0x0801, 0x0801 + 100, pattern(100, 15) + bytes(20)),
+         (1, b"LAST", 0x1000, 0x1000 + 300, pattern(300, 16))]
+padded = tape(banner, b"PADDED", 2, 2, files)
+write("padded.t64", padded + bytes(1024 - len(padded)))
+
+files = [(0, b"OVER", 0x0801, 0x0801 + 200, pattern(100, 17)),
+         (1, b"NONZERO", 0x2000, 0x2000 + 100, pattern(120, 18)),
+         (2, b"CONVERTED", 0x0801, 0xC3C6, pattern(50, 19))]
+write("wrong_end.t64", tape(banner, b"WRONG END", 3, 3, files))
