@@ -40,26 +40,62 @@ TEST(ArkiveDecoder, DirectoryAndDataStart) {
     ASSERT_EQ(run.entries.size(), 9u);
     for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(run.entries[i].data, bytes_t{static_cast<std::uint8_t>(i + 1)});
     EXPECT_EQ(run.entries[0].name, "F");
-    // Data ending before the archive's start of data.
+    // Cut inside the third file's block: two whole, the third cut short, the rest missing.
+    archive.resize(508 + 2 * 254);
+    auto cut = decodeArkive(archive);
+    EXPECT_EQ(cut.result, import_result_t::partial);
+    ASSERT_EQ(cut.entries.size(), 9u);
+    EXPECT_FALSE(cut.entries[1].loss);
+    for (std::size_t i = 2; i < 9; ++i) {
+        EXPECT_TRUE(cut.entries[i].data.empty()) << i;
+        EXPECT_EQ(cut.entries[i].loss, (entry_loss_t{entry_loss_t::cause::archiveEnds, 1})) << i;
+    }
+    // Cut before the data start: every file listed, none with data; inside the directory: refused.
     archive.resize(400);
+    cut = decodeArkive(archive);
+    EXPECT_EQ(cut.entries.size(), 9u);
+    EXPECT_EQ(cut.result, import_result_t::partial);
+    archive.resize(200);
     EXPECT_EQ(decodeArkive(archive).result, import_result_t::damaged);
 }
 
-TEST(ArkiveDecoder, LengthsThatCannotBe) {
-    for (const auto& [lastPlusOne, blocks] : {std::pair{0, 1}, {0, 0}}) {
+TEST(ArkiveDecoder, LastBlockByteThatSaysNoSize) {
+    // Byte 0 or 1 for a file of blocks: its blocks are kept whole and named.
+    for (const auto& [lastPlusOne, blocks] : {std::pair{0, 1}, {1, 2}, {0, 0}}) {
         bytes_t archive{1};
         const bytes_t record =
             arkRecord(0x82, static_cast<std::uint8_t>(lastPlusOne), static_cast<std::uint16_t>(blocks));
         archive.insert(archive.end(), record.begin(), record.end());
-        archive.resize(254 + 254, 0);
-        EXPECT_EQ(decodeArkive(archive).result, import_result_t::damaged) << lastPlusOne << " " << blocks;
+        archive.resize(254 + 254 * 2, 0);
+        const auto run = decodeArkive(archive);
+        EXPECT_EQ(run.result, import_result_t::partial) << lastPlusOne << " " << blocks;
+        ASSERT_EQ(run.entries.size(), 1u);
+        EXPECT_EQ(run.entries[0].data.size(), static_cast<std::size_t>(blocks) * 254);
+        EXPECT_EQ(run.notes.size(), 1u);
     }
-    // Data past the end of the archive.
+    EXPECT_EQ(decodeArkive([] {
+                  bytes_t archive{1};
+                  const bytes_t record = arkRecord(0x82, 1, 1);
+                  archive.insert(archive.end(), record.begin(), record.end());
+                  archive.resize(254 + 254, 0);
+                  return archive;
+              }())
+                  .notes,
+              std::vector<std::string>{"file 'f' gives its last block the byte 1, which says no size; its 1 block was "
+                                       "kept whole"});
+}
+
+TEST(ArkiveDecoder, BytesAfterTheLastFile) {
     bytes_t archive{1};
-    const bytes_t record = arkRecord(0x82, 100, 2);
+    const bytes_t record = arkRecord(0x82, 100, 1);
     archive.insert(archive.end(), record.begin(), record.end());
-    archive.resize(254 + 300, 0);
-    EXPECT_EQ(decodeArkive(archive).result, import_result_t::damaged);
+    // Zeros after the last block are padding; a block of data after it is no file's.
+    archive.resize(254 + 254 * 3, 0);
+    EXPECT_EQ(decodeArkive(archive).result, import_result_t::done);
+    archive.back() = 1;
+    const auto run = decodeArkive(archive);
+    EXPECT_EQ(run.result, import_result_t::partial);
+    EXPECT_EQ(run.notes, std::vector<std::string>{"508 bytes after the last file belong to no file; they were left out"});
 }
 
 TEST(ArkiveDecoder, TypeBitsAndRecordLength) {
