@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platter/core/chain_walk.hpp"
@@ -32,6 +33,19 @@ void keepUnsizedLastBlock(const Disk& disk, const track_sector_t& last, std::uin
     read.bytes.insert(read.bytes.end(), block.begin() + 2, block.end());
     read.outcome = read_outcome::cutShort;
     if (!read.unsized) read.unsized = unsized_chain_t{record, block[1], bytes / kDataPerBlock + 1};
+}
+
+// A chain of a GEOS file that enters one of the file's own blocks (its info or index block)
+// turns back there: the data it read before that block stay, from `dataAt` of the output.
+bool cutAtOwnBlock(std::span<const track_sector_t> chain, std::span<const track_sector_t> own,
+                   const track_sector_t& before, std::size_t dataAt, entry_read_t& read) {
+    const auto into = std::find_first_of(chain.begin(), chain.end(), own.begin(), own.end());
+    if (into == chain.end()) return false;
+    const auto kept = static_cast<std::size_t>(into - chain.begin());
+    read.bytes.resize(dataAt + kept * kDataPerBlock);
+    read.stop = chain_stop_t{chain_end::turnsBack, kept == 0 ? before : *(into - 1), *into};
+    read.outcome = read_outcome::cutShort;
+    return true;
 }
 
 }  // namespace
@@ -221,9 +235,19 @@ void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vecto
     if (!vlir) {
         std::uint64_t size = 0;
         track_sector_t last = noBlock();
-        readChain(entry.bytes[3], entry.bytes[4], 0, &size, &out, &last, blocks, false, &read.stop);
+        std::vector<track_sector_t> chain;
+        const std::size_t dataAt = out.size();
+        readChain(entry.bytes[3], entry.bytes[4], 0, &size, &out, &last, &chain, false, &read.stop);
+        if (cutAtOwnBlock(chain, std::span(&infoBlock, 1), infoBlock, dataAt, read)) return;
+        if (blocks) blocks->insert(blocks->end(), chain.begin(), chain.end());
         read.outcome = read.stop.whole() ? read_outcome::whole : read_outcome::cutShort;
         if (read.whole()) keepUnsizedLastBlock(*this, last, size, std::nullopt, read);
+        return;
+    }
+    // An index block that is the info block holds no record table of its own.
+    if (entry.firstBlock() == infoBlock) {
+        read.stop = chain_stop_t{chain_end::turnsBack, infoBlock, infoBlock};
+        read.outcome = read_outcome::cutShort;
         return;
     }
     ChainWalk indexWalk(*this, walk_kind::file, entry.firstBlock(), 1);
@@ -262,17 +286,8 @@ void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vecto
         track_sector_t last = noBlock();
         std::vector<track_sector_t> recordBlocks;
         const bool ok = readChain(index[i], index[i + 1], 0, &size, &out, &last, &recordBlocks, false, &read.stop);
-        // A record that leads into the file's own index or info block turns back there.
-        const auto intoFile = std::find_if(recordBlocks.begin(), recordBlocks.end(), [&](const track_sector_t& b) {
-            return b == entry.firstBlock() || b == infoBlock;
-        });
-        if (intoFile != recordBlocks.end()) {
-            const std::size_t kept = static_cast<std::size_t>(intoFile - recordBlocks.begin());
-            out.resize(padded + kept * kDataPerBlock);
-            read.stop = chain_stop_t{chain_end::turnsBack, kept == 0 ? entry.firstBlock() : *(intoFile - 1), *intoFile};
-            read.outcome = read_outcome::cutShort;
-            return;
-        }
+        const std::array<track_sector_t, 2> own{entry.firstBlock(), infoBlock};
+        if (cutAtOwnBlock(recordBlocks, own, entry.firstBlock(), padded, read)) return;
         if (!ok) {
             read.outcome = read_outcome::cutShort;
             return;
