@@ -233,6 +233,11 @@ void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vecto
     if (blocks) blocks->push_back(infoBlock);
     out.insert(out.end(), info + 2, info + kBlockSize);
     if (!vlir) {
+        // No first data block: data the entry counts beside its info block are not there.
+        if (entry.firstBlock().track == 0) {
+            if (entry.blockCount() > 1) read.outcome = read_outcome::cutShort;
+            return;
+        }
         std::uint64_t size = 0;
         track_sector_t last = noBlock();
         std::vector<track_sector_t> chain;

@@ -45,6 +45,13 @@ void expectOwnBlocksEndTheRead(const std::string& fixture) {
     EXPECT_EQ(read.outcome, read_outcome::cutShort) << fixture;
     EXPECT_EQ(read.stop, (chain_stop_t{chain_end::turnsBack, secondBlock, seq.sideBlock()}));
     EXPECT_EQ(read.bytes.size(), 2u * 254 + 2 * 254) << "the Convert header, the info block and two data blocks";
+
+    // Without a first data block, the blocks its entry counts beside the info block are not there.
+    entry = seq;
+    entry.bytes[3] = entry.bytes[4] = 0;
+    EXPECT_EQ(intact.disk->readEntry(entry).outcome, read_outcome::cutShort) << fixture;
+    entry.bytes[30] = 1, entry.bytes[31] = 0;
+    EXPECT_TRUE(intact.disk->readEntry(entry).whole()) << "an empty file: " << fixture;
 }
 
 TEST(GeosFiles, OnA1571And1581TheFilesOwnBlocksEndItsChains) {

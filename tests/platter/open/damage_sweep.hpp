@@ -79,7 +79,8 @@ std::optional<std::string> violation(const snapshot_t& intact, const snapshot_t&
 operator_t cuts(std::vector<std::size_t> sizes);
 // Every link of every chain of a CBM DOS image (directory, header, entry start, file, side
 // sector, GEOS info and record, partition directory), pointed past the image, past its track,
-// outside its area, at a structure block, at itself and at 0/0.
+// outside its area, at a structure block, at itself and at 0/0; a GEOS file's info link and data
+// chain also at the file's own first and info block.
 std::vector<damage_t> chainLinks(intact_t& intact);
 // Every file's last-block byte one lower, one higher, 0, 1 and 255.
 std::vector<damage_t> lastBlockBytes(intact_t& intact);

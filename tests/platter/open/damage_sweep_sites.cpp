@@ -143,14 +143,17 @@ private:
             return;
         }
         sites_.entries.push_back({level.prefix, name, at, entry_role::file});
+        // A GEOS file's links may also point into the file's own info or index block.
+        std::vector<std::pair<std::string, track_sector_t>> own;
         if (disk.isGeosFile(entry)) {
-            links(level, "GEOS info", at + 21, holder, name, true);
+            links(level, "GEOS info", at + 21, holder, name, true, true, {{"at the file's first block", entry.firstBlock()}});
             if (entry.geosStructure() == 1) {
                 walkRecords(level, entry, name, depth);
                 return;
             }
+            own.emplace_back("at its info block", entry.sideBlock());
         }
-        chain(level, "file", entry.firstBlock(), name, depth);
+        chain(level, "file", entry.firstBlock(), name, depth, own);
         if (entry.fileType() == platter::kTypeRel) chain(level, "side sector", entry.sideBlock(), name, depth);
     }
 
@@ -176,14 +179,14 @@ private:
     }
 
     void chain(const level_t& level, const std::string& what, const track_sector_t& start, const std::string& name,
-               int depth) {
+               int depth, const std::vector<std::pair<std::string, track_sector_t>>& extra = {}) {
         std::vector<track_sector_t> blocks;
         level.disk.chainStop(start, platter::walk_kind::file, &blocks);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const std::optional<std::size_t> at = offsetOf(level.disk, blocks[i]);
             if (!at) continue;
             const std::string where = name + " block " + std::to_string(i);
-            links(level, what, *at, blocks[i], where, true);
+            links(level, what, *at, blocks[i], where, true, true, extra);
             if (depth == 0 && i < 2) block(*at, i == 0 ? "a file's first block" : "a file's second block");
             if (i + 1 == blocks.size() && intact_.bytes[*at] == 0)
                 sites_.ends.push_back({level.prefix + what, where, *at});
@@ -193,7 +196,8 @@ private:
     // The two link bytes at `at`, in a block `self` of the level, with every target (0/0 only
     // with `atZero`).
     void links(const level_t& level, const std::string& chainName, std::size_t at, const track_sector_t& self,
-               const std::string& where, bool fileChain, bool atZero = true) {
+               const std::string& where, bool fileChain, bool atZero = true,
+               const std::vector<std::pair<std::string, track_sector_t>>& extra = {}) {
         Disk& disk = level.disk;
         link_site_t site{level.prefix + chainName, where, at, {}};
         const auto add = [&](const std::string& target, const track_sector_t& to) {
@@ -208,6 +212,7 @@ private:
         if (fileChain) add("at the directory", disk.directoryStart());
         add("at itself", self);
         if (atZero) add("at 0/0", makeBlock(0, 0));
+        for (const auto& [target, to] : extra) add(target, to);
         sites_.links.push_back(std::move(site));
     }
 

@@ -45,6 +45,8 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"d64/speed40.d64", cbmDos({errorBytes})},
         {"d64/dolphin40.d64", cbmDos()},
         {"geos/records.d64", cbmDos()},
+        {"geos/geos.d71", cbmDos()},
+        {"geos/geos.d81", cbmDos()},
         {"d71/c.d71", cbmDos({errorBytes})},
         {"d80/files.d80", cbmDos()},
         {"d80/files.d82", cbmDos()},
