@@ -67,7 +67,9 @@ bool readListedFiles(const std::vector<std::string>& lines, const std::filesyste
         const std::string& line = lines[k];
         if (forge::trim(line).empty()) continue;
         const std::string lineText = "line " + std::to_string(k + 1);
-        const auto leftOut = [&](const std::string& why) { notes.push_back(lineText + ": " + why + "; it was left out"); };
+        const auto leftOut = [&](const std::string& why) {
+            notes.push_back(lineText + ": " + why + "; it was left out");
+        };
         std::string host;
         std::string cbmName;
         splitLine(line, host, cbmName);

@@ -251,7 +251,8 @@ TEST(ArcDecoder, FirstHeaderDecidesWhetherThereIsAnArchive) {
     // A transfer's padding after the entries ends the archive, an end mark with such padding
     // after it too; more zeros than that are no file's.
     bytes_t archive = arcEntry({.length = 2}, text("OK"));
-    for (const auto& [zeros, result] : {std::pair{253u, import_result_t::done}, {253u + 11, import_result_t::done},
+    for (const auto& [zeros, result] : {std::pair{253u, import_result_t::done},
+                                        {253u + 11, import_result_t::done},
                                         {265u, import_result_t::partial}}) {
         bytes_t padded = archive;
         padded.resize(archive.size() + zeros, 0);

@@ -63,8 +63,9 @@ TEST(SpyneDecoder, RecordsAndBytesThatNoFileHasAreNamed) {
         archive.push_back(static_cast<std::uint8_t>(more));
         run = decodeSpyne(archive);
         EXPECT_EQ(run.result, import_result_t::partial);
-        EXPECT_EQ(run.notes, std::vector<std::string>{std::to_string(archive.size() - oneFile().size()) +
-                                                      " bytes after the last file belong to no file; they were left out"});
+        EXPECT_EQ(run.notes,
+                  std::vector<std::string>{std::to_string(archive.size() - oneFile().size()) +
+                                           " bytes after the last file belong to no file; they were left out"});
     }
 }
 

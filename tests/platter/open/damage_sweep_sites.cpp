@@ -146,7 +146,8 @@ private:
         // A GEOS file's links may also point into the file's own info or index block.
         std::vector<std::pair<std::string, track_sector_t>> own;
         if (disk.isGeosFile(entry)) {
-            links(level, "GEOS info", at + 21, holder, name, true, true, {{"at the file's first block", entry.firstBlock()}});
+            links(level, "GEOS info", at + 21, holder, name, true, true,
+                  {{"at the file's first block", entry.firstBlock()}});
             if (entry.geosStructure() == 1) {
                 walkRecords(level, entry, name, depth);
                 return;

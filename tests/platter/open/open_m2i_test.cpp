@@ -85,11 +85,12 @@ TEST(M2iIndex, LinesNameTypeHostFileAndCbmName) {
         }
     }
     // Every line not taken as it stands is named by its number; the blank one is not.
-    EXPECT_EQ(disk.damage().notes,
-              (std::vector<std::string>{"line 4: 'missing.seq' cannot be read (No such file or directory); it was left out",
-                                        "line 7: '../GAME.PRG' is not a file beside the index; it was left out",
-                                        "line 8: it names no host file; it was left out",
-                                        "line 9: 'X' is no type letter; the file was taken as PRG"}));
+    EXPECT_EQ(
+        disk.damage().notes,
+        (std::vector<std::string>{"line 4: 'missing.seq' cannot be read (No such file or directory); it was left out",
+                                  "line 7: '../GAME.PRG' is not a file beside the index; it was left out",
+                                  "line 8: it names no host file; it was left out",
+                                  "line 9: 'X' is no type letter; the file was taken as PRG"}));
 }
 
 // What an index writes on purpose is no damage: DEL lines without a host file (directory art),
