@@ -99,5 +99,7 @@ std::vector<damage_t> t64Fields(intact_t& intact);
 std::vector<damage_t> lynxFields(intact_t& intact);
 // Junk after the end of an archive or tape.
 std::vector<damage_t> appendedJunk(intact_t& intact);
+// Zeros or 0x1A after the end of an archive, a block or more: more than a transfer pads.
+std::vector<damage_t> appendedZeros(intact_t& intact);
 
 }  // namespace damage_sweep

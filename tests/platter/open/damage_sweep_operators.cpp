@@ -299,4 +299,15 @@ std::vector<damage_t> appendedJunk(intact_t&) {
     return out;
 }
 
+std::vector<damage_t> appendedZeros(intact_t&) {
+    std::vector<damage_t> out;
+    for (const std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0x1a}}) {
+        for (std::size_t length : {254u, 1024u}) {
+            out.push_back(edited("fill appended", std::to_string(length) + " bytes of " + std::to_string(fill),
+                                 [fill, length](Bytes& bytes) { bytes.insert(bytes.end(), length, fill); }));
+        }
+    }
+    return out;
+}
+
 }  // namespace damage_sweep

@@ -58,14 +58,14 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"g64/base.nib", {cuts(kKindSizes)}},
         {"g64/base.nbz", {cuts(kKindSizes)}},
         {"t64/files.t64", archive({t64Fields})},
-        {"archive/five.lnx", archive({lynxFields})},
-        {"archive/modes_v1.arc", archive()},
-        {"archive/files.ark", archive()},
-        {"archive/small.lzh", archive()},
-        {"archive/small.sda", archive()},
-        {"archive/files.wr3", archive()},
-        {"archive/files.lbr", archive()},
-        {"archive/files.spy", archive()},
+        {"archive/five.lnx", archive({lynxFields, appendedZeros})},
+        {"archive/modes_v1.arc", archive({appendedZeros})},
+        {"archive/files.ark", archive({appendedZeros})},
+        {"archive/small.lzh", archive({appendedZeros})},
+        {"archive/small.sda", archive({appendedZeros})},
+        {"archive/files.wr3", archive({appendedZeros})},
+        {"archive/files.lbr", archive({appendedZeros})},
+        {"archive/files.spy", archive({appendedZeros})},
     };
     return rows;
 }
