@@ -37,6 +37,15 @@ std::vector<operator_t> archive(std::vector<operator_t> more = {}) {
 struct sweep_fixture_t {
     std::string name;  // below tests/data
     std::vector<operator_t> operators;
+    // Operators whose damage no reader can tell from a valid file of this kind, with the
+    // reason, as the list for every kind below.
+    std::map<std::string, std::string> undetectable{};
+};
+
+// A PC64 file (P00, S00, R00) is its header and the file's data to its end.
+const std::map<std::string, std::string> kPc64Undetectable{
+    {"cut", "a PC64 file cut in its data: no length records where its data end"},
+    {"junk appended", "bytes after a PC64 file's data are its data: no length records where they end"},
 };
 
 const std::vector<sweep_fixture_t>& fixtures() {
@@ -54,6 +63,10 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"d81/p.d81", cbmDos({partitionSizes})},
         {"cmd/x.dnp", cbmDos()},
         {"cmd/k.d1m", cbmDos({cmdTableFields})},
+        {"d8b/files.d8b", cbmDos()},
+        {"dfi/files.dfi", cbmDos()},
+        {"core/hello.p00", {cuts(kKindSizes), appendedJunk}, kPc64Undetectable},
+        {"core/notes.s00", {cuts(kKindSizes), appendedJunk}, kPc64Undetectable},
         {"g64/base.g64", {cuts(kKindSizes)}},
         {"g64/base.nib", {cuts(kKindSizes)}},
         {"g64/base.nbz", {cuts(kKindSizes)}},
@@ -89,9 +102,12 @@ const std::map<std::string, std::string> kUndetectable{
 // sweep checks that each still fails; a row that passes must leave the list.
 const std::map<std::pair<std::string, std::string>, std::string> kKnownFailures{};
 
-std::optional<std::string> undetectableReason(const std::string& op) {
-    for (const auto& [part, reason] : kUndetectable)
-        if (op.find(part) != std::string::npos) return reason;
+std::optional<std::string> undetectableReason(const std::string& op,
+                                              const std::map<std::string, std::string>& ofKind = {}) {
+    for (const auto* list : {&kUndetectable, &ofKind}) {
+        for (const auto& [part, reason] : *list)
+            if (op.find(part) != std::string::npos) return reason;
+    }
     return std::nullopt;
 }
 
@@ -107,6 +123,7 @@ std::vector<std::size_t> sample(std::size_t count, std::size_t limit) {
 }
 
 struct row_result_t {
+    bool undetectable = false;
     std::size_t cases = 0;
     std::size_t failed = 0;
     std::string firstFailure;
@@ -131,8 +148,9 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
             for (damage_t& damage : op(intact)) byOperator[damage.op].push_back(std::move(damage));
         }
         for (const auto& [op, damages] : byOperator) {
-            const bool undetectable = undetectableReason(op).has_value();
+            const bool undetectable = undetectableReason(op, fixture.undetectable).has_value();
             row_result_t& row = rows[{fixture.name, op}];
+            row.undetectable = undetectable;
             for (std::size_t index : sample(damages.size(), undetectable ? 1 : kCasesPerRow)) {
                 const damage_t& damage = damages[index];
                 const std::unique_ptr<platter::Disk> copy = openCopy(fixture.name, damage.apply(intact.bytes));
@@ -153,7 +171,7 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
         if (verbose && row.failed > 0)
             std::cout << "FAIL\t" << key.first << "\t" << key.second << "\t" << row.failed << "/" << row.cases << "\t"
                       << row.firstFailure << "\n";
-        if (undetectableReason(key.second)) continue;
+        if (row.undetectable) continue;
         if (known == kKnownFailures.end()) {
             EXPECT_EQ(row.failed, 0u) << key.first << ", " << key.second << ": " << row.failed << " of " << row.cases
                                       << " copies break the property; first " << row.firstFailure;
