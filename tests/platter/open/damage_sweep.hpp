@@ -99,6 +99,9 @@ std::vector<damage_t> t64Fields(intact_t& intact);
 std::vector<damage_t> lynxFields(intact_t& intact);
 // Junk after the end of an archive or tape.
 std::vector<damage_t> appendedJunk(intact_t& intact);
+// An M2I index's lines: each host name missing, outside the index's folder, absolute, a
+// directory or empty, and each type letter one that names no type.
+std::vector<damage_t> m2iLines(intact_t& intact);
 // Zeros or 0x1A after the end of an archive, a block or more: more than a transfer pads.
 std::vector<damage_t> appendedZeros(intact_t& intact);
 

@@ -7,6 +7,7 @@
 #include "platter/open/nested_container.hpp"
 #include "platter/open/open_argument.hpp"
 #include "tests/platter/open/damage_sweep.hpp"
+#include "tests/support/files.hpp"
 
 namespace damage_sweep {
 
@@ -66,7 +67,8 @@ Bytes damage_t::apply(const Bytes& intact) const {
 
 std::unique_ptr<Disk> openCopy(const std::string& name, Bytes bytes) {
     const std::uint32_t type = platter::firstIdentifiedType(bytes);
-    return platter::openIdentifiedArgument(name, std::move(bytes), type).disk;
+    // In its fixture's folder, where a zipcode part finds the other parts of its set.
+    return platter::openIdentifiedArgument(test_support::fixturePath(name).string(), std::move(bytes), type).disk;
 }
 
 snapshot_t snapshotOf(Disk* disk) {
