@@ -10,8 +10,11 @@
 #include <iostream>
 #include <map>
 
+#include "platter/open/open_container.hpp"
+#include "platter/open/zip6_set_image.hpp"
 #include "tests/platter/open/damage_sweep.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/zip6_set.hpp"
 
 namespace damage_sweep {
 namespace {
@@ -40,7 +43,38 @@ struct sweep_fixture_t {
     // Operators whose damage no reader can tell from a valid file of this kind, with the
     // reason, as the list for every kind below.
     std::map<std::string, std::string> undetectable{};
+    // A kind that is no one file of its own: the intact bytes of the file the operators
+    // damage, and how a copy of them opens (else the fixture's, opened as `zt` opens it).
+    std::function<Bytes()> intactBytes{};
+    std::function<std::unique_ptr<platter::Disk>(Bytes)> open{};
+
+    Bytes intact() const { return intactBytes ? intactBytes() : test_support::readFixture(name); }
+    std::unique_ptr<platter::Disk> openCopy(Bytes bytes) const {
+        return open ? open(std::move(bytes)) : damage_sweep::openCopy(name, std::move(bytes));
+    }
 };
+
+// Part `number` of a six-part set of the G64 fixture, the others intact: the set opens as the
+// G64 that `unzip` writes, with what its parts lack in the image's report.
+sweep_fixture_t sixPartSetPart(unsigned number) {
+    static const test_support::zip6_set_t parts =
+        test_support::zip6SetOfG64(test_support::readFixture("g64/base.g64"), 35);
+    const auto open = [number](Bytes bytes) -> std::unique_ptr<platter::Disk> {
+        platter::zipcode_set_t set = platter::namedZipcodeSet("", "six", true);
+        for (unsigned k = 1; k <= parts.size(); ++k)
+            platter::takePartBytes(set.parts[k - 1], k == number ? bytes : parts[k - 1], true);
+        platter::zip6_set_image_t image = platter::unpackZip6Set(set);
+        if (image.misfit != 0) return nullptr;
+        std::unique_ptr<platter::Disk> disk =
+            platter::openContainer(platter::format_id::g64, "six.g64", std::move(image.g64)).disk;
+        if (disk) {
+            for (std::string& note : image.notes) disk->noteDamage(std::move(note));
+        }
+        return disk;
+    };
+    return {
+        std::to_string(number) + "!!six", {cuts({}), appendedJunk}, {}, [number] { return parts[number - 1]; }, open};
+}
 
 // A PC64 file (P00, S00, R00) is its header and the file's data to its end.
 const std::map<std::string, std::string> kPc64Undetectable{
@@ -73,6 +107,9 @@ const std::vector<sweep_fixture_t>& fixtures() {
           {"M2I type letter", "named, but the file it lists is all there: read whole as a PRG"}}},
         {"zipcode/1!game", {cuts(kKindSizes), appendedJunk}},
         {"zipcode/3!game", {cuts(kKindSizes), appendedJunk}},
+        {"zipcode/five/5!five", {cuts(kKindSizes), appendedJunk}},
+        sixPartSetPart(1),
+        sixPartSetPart(4),
         {"g64/base.g64", {cuts(kKindSizes)}},
         {"g64/base.nib", {cuts(kKindSizes)}},
         {"g64/base.nbz", {cuts(kKindSizes)}},
@@ -81,6 +118,7 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"archive/modes_v1.arc", archive({appendedZeros})},
         {"archive/files.ark", archive({appendedZeros})},
         {"archive/small.lzh", archive({appendedZeros})},
+        {"archive/small.sfx", archive({appendedZeros})},
         {"archive/small.sda", archive({appendedZeros})},
         {"archive/files.wr3", archive({appendedZeros})},
         {"archive/files.lbr", archive({appendedZeros})},
@@ -142,8 +180,8 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
     std::map<std::pair<std::string, std::string>, row_result_t> rows;
     std::size_t copies = 0;
     for (const sweep_fixture_t& fixture : fixtures()) {
-        intact_t intact{fixture.name, test_support::readFixture(fixture.name), nullptr, nullptr};
-        intact.disk = openCopy(fixture.name, intact.bytes);
+        intact_t intact{fixture.name, fixture.intact(), nullptr, nullptr};
+        intact.disk = fixture.openCopy(intact.bytes);
         const snapshot_t whole = snapshotOf(intact.disk.get());
         if (!whole.opened || whole.reportNamed || whole.entries.empty()) {
             ADD_FAILURE() << fixture.name << " is no intact fixture";
@@ -159,7 +197,7 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
             row.undetectable = undetectable;
             for (std::size_t index : sample(damages.size(), undetectable ? 1 : kCasesPerRow)) {
                 const damage_t& damage = damages[index];
-                const std::unique_ptr<platter::Disk> copy = openCopy(fixture.name, damage.apply(intact.bytes));
+                const std::unique_ptr<platter::Disk> copy = fixture.openCopy(damage.apply(intact.bytes));
                 const snapshot_t seen = snapshotOf(copy.get());
                 ++copies;
                 ++row.cases;
