@@ -123,6 +123,16 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"archive/files.wr3", archive({appendedZeros})},
         {"archive/files.lbr", archive({appendedZeros})},
         {"archive/files.spy", archive({appendedZeros})},
+        {"geos/small.cvt", archive({appendedZeros})},
+        {"geos/seq.cvt",
+         archive({appendedZeros}),
+         {{"appended",
+           "a sequential GEOS Convert file's data run to its end: only its entry's block count, which is "
+           "not held as on a disk, bounds them"},
+          {"cut",
+           "a sequential GEOS Convert file cut in its data is a shorter one: only its entry's block count, "
+           "which is not held as on a disk, bounds them"}}},
+        {"core/hello.prg", {cuts(kKindSizes), appendedJunk}, kPc64Undetectable},
     };
     return rows;
 }
