@@ -92,7 +92,9 @@ void reportDamageFoundWhileReading(Reporter& reporter, const platter::Disk& disk
 std::string saveRefusalText(const platter::disk_damage_t& damage) {
     if (damage.missesBlocks || damage.incomplete) return "some blocks of the container hold no data";
     if (damage.sizeUnknown) return "the size of the container is not one its format knows";
-    if (damage.areaFaults) return "a partition of the container is damaged";
+    if (damage.areaFaults || damage.nested == platter::nested_damage::partition)
+        return "a partition of the container is damaged";
+    if (damage.nested == platter::nested_damage::subdirectory) return "a subdirectory of the container is damaged";
     return "the container is damaged";
 }
 

@@ -521,8 +521,10 @@ public:
     // Everything known to be wrong with the image, told once by whoever reads it.
     // What the walk of the directory met is the one its listing made, kept until the image changes.
     disk_damage_t damage() const;
-    // The report a save is decided on: the directory walked afresh, whatever was kept.
-    disk_damage_t damageBeforeSave() const;
+    // The report a save is decided on: the directory walked afresh, whatever was kept, and the
+    // subdirectories and partitions below it, each entered once (until the next change but for
+    // an error byte), as ls -D enters them.
+    disk_damage_t damageBeforeSave();
     // Damage that a reader is told of once, one text each, in its kind's own words (the tracks
     // a G64 ends before, a tape entry whose data run past the end of the file); none for a
     // whole image, and none for a cut image whose end is all it lacks.
@@ -708,6 +710,9 @@ private:
     const std::vector<track_sector_t>& directoryBlocks() const;
     // What the entries of the current directory name.
     const StructureMap& nestedStructure() const;
+    // The first subdirectory or partition below the current directory whose report does not
+    // let the image be saved, entering each as ls -D does, or none.
+    nested_damage nestedDamage(std::size_t depth);
     // Every change of the image may change the directory: the next entry lookup starts at the
     // directory start again, and the next question about its chain walks it again.
     void forgetWalks() {
@@ -715,6 +720,7 @@ private:
         directoryWalk_.valid = false;
         for (enclosing_level_t& level : enclosing_) level.nested.reset();
         ++walkGeneration_;
+        nestedSound_ = false;
     }
     bool walkDirectoryTree(std::span<const std::uint8_t, 16> pattern, const walk_callback& callback,
                            const bytes_t& dirPath, const stop_predicate& stop, std::size_t depth);
@@ -765,6 +771,9 @@ private:
     mutable std::vector<enclosing_level_t> enclosing_;
     // Counts the changes that forget walks.
     std::uint64_t walkGeneration_ = 0;
+    // The last save check found every subdirectory and partition below sound, and no change but
+    // an error byte came since.
+    bool nestedSound_ = false;
 };
 
 }  // namespace platter

@@ -1,4 +1,5 @@
-// The structure of the directories around the current one, which a file's chain must not enter.
+// The structure of the directories around the current one, which a file's chain must not enter,
+// and the check of the subdirectories and partitions below it before a save.
 
 #include <algorithm>
 
@@ -64,6 +65,35 @@ void Disk::addEntryStructure(const dir_entry_t& entry, StructureMap& map) const 
     std::copy(entry.name().begin(), entry.name().end(), owner.name.begin());
     map.add({header, header, block_role::header, first, owner});
     if (!first.isNone() && isValidBlock(first)) map.add({first, first, block_role::directory, first, owner});
+}
+
+nested_damage Disk::nestedDamage(std::size_t depth) {
+    const bool table = hasPartitionTable();
+    for (std::uint64_t index = 0;; ++index) {
+        dir_entry_t entry;
+        if (!getEntry(index, true, entry)) break;
+        // A CBM directory ends at its first empty slot; a partition table has them anywhere.
+        if (isEmptyEntry(entry)) {
+            if (table) continue;
+            break;
+        }
+        if (!table && !holdsDirectory(entry)) continue;
+        const nested_damage kind =
+            table || entry.fileType() == kTypeCbm ? nested_damage::partition : nested_damage::subdirectory;
+        if (partitionFault(entry) != block_range_fault::none) return kind;
+        if (table) {
+            const std::shared_ptr<Disk> partition = openPartition(entry);
+            if (partition && !partition->damageBeforeSave().maySave()) return kind;
+            continue;
+        }
+        track_sector_t first;
+        if (!openDirectory(entry, first, false)) continue;
+        nested_damage found = depth + 1 >= kMaxDirectoryDepth || !damage().maySave() ? kind : nested_damage::none;
+        if (found == nested_damage::none) found = nestedDamage(depth + 1);
+        closeDirectory(false);
+        if (found != nested_damage::none) return found;
+    }
+    return nested_damage::none;
 }
 
 }  // namespace platter
