@@ -7,6 +7,12 @@
 # k.d1m: SYSTEM, "GAMES" (base.d64 as a 1541 partition at unit 0) and "NAT" (x.dnp as a
 #   native partition at unit 400).
 # x.hdd: the IDE64 image of cmd_images.ide64_image with PART1 from sector 8.
+# Damaged copies, each with a link into the structure of another directory:
+# hello_into_sub.dnp: x.dnp whose HELLO links from 1/35 to SUB's header 1/37.
+# big_into_root.hdd: x.hdd whose BIG names the root directory's first sector (158) as its sixth
+#   data sector.
+# sub_loops.d1m: k.d1m whose SUB (in the native partition NAT) has a header linking to NAT's root
+#   directory 1/34.
 set -eu
 cd "$(dirname "$0")"
 python3 - <<'PY'
@@ -24,4 +30,16 @@ d1m.add_partition(1, "NAT", 400, 256, dnp.data)
 open("k.d1m", "wb").write(d1m.data)
 
 open("x.hdd", "wb").write(ide64_image(8))
+
+
+def patched(data, offset, raw):
+    copy = bytearray(data)
+    copy[offset:offset + len(raw)] = raw
+    return copy
+
+
+open("hello_into_sub.dnp", "wb").write(patched(dnp.data, dnp.offset(1, 35), bytes((1, 37))))
+open("big_into_root.hdd", "wb").write(patched(ide64_image(8), 153 * 512 + 5 * 4 + 1, (158).to_bytes(3, "big")))
+nat = 400 * 512
+open("sub_loops.d1m", "wb").write(patched(d1m.data, nat + dnp.offset(1, 37), bytes((1, 34))))
 PY
