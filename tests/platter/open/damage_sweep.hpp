@@ -98,5 +98,9 @@ std::vector<damage_t> t64Fields(intact_t& intact);
 std::vector<damage_t> lynxFields(intact_t& intact);
 // Junk after the end of an archive or tape.
 std::vector<damage_t> appendedJunk(intact_t& intact);
+// Every used data-sector entry and followed link of the block lists of every file in the CFS
+// partitions of an IDE64 image, pointed past the partition, into its free map, and into its own
+// directory and those of the directories around it (damage_sweep_cfs.cpp).
+std::vector<damage_t> cfsBlockLists(intact_t& intact);
 
 }  // namespace damage_sweep
