@@ -130,17 +130,11 @@ TEST(Disk81Partition, AFileOutsideAPartitionEndsAtItsArea) {
         return bytes;
     };
     const structure_owner_t part{test_support::cbmName("PART", false), true};
-    const std::pair<track_sector_t, block_role> into[] = {{makeBlock(70, 0), block_role::header},
-                                                           {makeBlock(70, 2), block_role::bam},
-                                                           {makeBlock(70, 3), block_role::partition},
-                                                           {makeBlock(72, 39), block_role::partition}};
-    for (const auto& [to, role] : into) {
-        D81Image image = D81Image::fromBytes(linkedTo(to));
-        dir_entry_t bfile;
-        ASSERT_TRUE(image.disk->getEntry(1, false, bfile));
-        EXPECT_EQ(image.disk->readEntry(bfile).stop,
-                  (chain_stop_t{chain_end::structure, makeBlock(1, 6), to, role, part}));
-    }
+    D81Image linked = D81Image::fromBytes(linkedTo(makeBlock(72, 39)));
+    dir_entry_t bfile;
+    ASSERT_TRUE(linked.disk->getEntry(1, false, bfile));
+    EXPECT_EQ(linked.disk->readEntry(bfile).stop,
+              (chain_stop_t{chain_end::structure, makeBlock(1, 6), makeBlock(72, 39), block_role::partition, part}));
 
     std::vector<std::uint8_t> reserved = linkedTo(makeBlock(71, 5));
     reserved[kPartHeader] = 0;

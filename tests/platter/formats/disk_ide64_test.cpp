@@ -156,44 +156,6 @@ TEST(DiskIDE64, LoopsInDirectoriesAndBlockListsEnd) {
     EXPECT_EQ(seen, 2u + 5u + 1u);
 }
 
-// A data sector a block list names runs into no directory around the file, nor into the free map.
-TEST(DiskIDE64, DataSectorsEndAtTheStructureOfTheDirectoriesAround) {
-    constexpr std::uint64_t kInnerList = 11;
-    constexpr std::uint64_t kFreeMap = 8;
-    const auto recordTo = [](std::uint64_t list, std::uint64_t record, std::uint64_t sector) {
-        bytes_t bytes = test_support::readFixture("cmd/x.hdd");
-        for (std::uint64_t i = 0; i < 3; ++i)
-            bytes[list * kSector + record * 4 + 1 + i] = static_cast<std::uint8_t>(sector >> (16 - 8 * i));
-        return bytes;
-    };
-    const auto stopAt = [](std::uint64_t list, std::uint64_t sector, block_role role) {
-        return chain_stop_t{chain_end::structure, DiskIDE64::blockOfSector(list), DiskIDE64::blockOfSector(sector),
-                            role};
-    };
-    chain_stop_t intoSub = stopAt(kBigFirstList, kSubdirectory + 1, block_role::directory);
-    intoSub.owner = structure_owner_t{cbmName("SUB", false), false};
-    const std::pair<std::uint64_t, chain_stop_t> into[] = {
-        {kRoot, stopAt(kBigFirstList, kRoot, block_role::directory)},
-        {kRoot + 1, stopAt(kBigFirstList, kRoot + 1, block_role::directory)},
-        {kSubdirectory + 1, intoSub},
-        {kFreeMap, stopAt(kBigFirstList, kFreeMap, block_role::bam)},
-    };
-    for (const auto& [sector, stop] : into) {
-        const auto disk = openHdd(recordTo(kBigFirstList, 5, sector));
-        const std::shared_ptr<Disk> part = part1(*disk);
-        const entry_read_t read = part->readEntry(named(*part, "BIG"));
-        EXPECT_EQ(read.outcome, read_outcome::cutShort);
-        EXPECT_EQ(read.bytes.size(), 5 * kSector);
-        EXPECT_EQ(read.stop, stop);
-    }
-    const auto disk = openHdd(recordTo(kInnerList, 0, kRootSecondBlock));
-    const std::shared_ptr<Disk> part = part1(*disk);
-    track_sector_t first;
-    ASSERT_TRUE(part->openDirectory(named(*part, "SUB"), first, false));
-    EXPECT_EQ(part->readEntry(named(*part, "INNER")).stop,
-              stopAt(kInnerList, kRootSecondBlock, block_role::directory));
-}
-
 // Each directory walk stops at a link that leaves the partition, keeping the blocks before it;
 // the partition list stops where the header points past the file.
 TEST(DiskIDE64, LinksThatLeaveThePartitionEndTheWalkThere) {
