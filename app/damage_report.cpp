@@ -17,8 +17,8 @@ std::string blockText(const platter::track_sector_t& block) { return chainText({
 std::string structureText(const platter::chain_stop_t& stop) {
     std::string owner;
     if (stop.owner) {
-        owner = std::string(stop.owner->partition ? "partition " : "subdirectory ") +
-                platter::quotedName(stop.owner->name);
+        owner =
+            std::string(stop.owner->partition ? "partition " : "subdirectory ") + platter::quotedName(stop.owner->name);
     }
     const std::string of = owner.empty() ? "" : " of " + owner;
     switch (stop.role) {
@@ -51,7 +51,8 @@ std::string chainStopText(std::string_view subject, const platter::chain_stop_t&
             return chain + " ends at block " + blockText(stop.to) + ", which cannot be read";
         case platter::chain_end::missing:
             return chain + " ends at block " + blockText(stop.to) + ", which the file ends before";
-        case platter::chain_end::structure: return chain + " runs into " + structureText(stop) + " at " + blockText(stop.to);
+        case platter::chain_end::structure:
+            return chain + " runs into " + structureText(stop) + " at " + blockText(stop.to);
     }
     return {};
 }

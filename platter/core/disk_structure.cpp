@@ -49,8 +49,8 @@ void Disk::collectNestedStructure(std::span<const track_sector_t> directoryBlock
     for (const track_sector_t& block : directoryBlocks) {
         const std::uint8_t* data = blockData(block);
         for (std::uint64_t k = 0; data && k < kEntriesPerBlock; ++k) {
-            const dir_entry_t entry =
-                dir_entry_t::fromBytes(std::span<const std::uint8_t>(data + k * dir_entry_t::kSize, dir_entry_t::kSize));
+            const dir_entry_t entry = dir_entry_t::fromBytes(
+                std::span<const std::uint8_t>(data + k * dir_entry_t::kSize, dir_entry_t::kSize));
             if (holdsDirectory(entry)) addEntryStructure(entry, map);
         }
     }

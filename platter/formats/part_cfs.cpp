@@ -200,9 +200,8 @@ bool PartCFS::forEachRawEntry(bool all, Visit&& visit) const {
 }
 
 chain_stop_t PartCFS::directoryStop() const {
-    return walkDirectory(directory_chain_t{*this, false}, [](const track_sector_t&, const std::uint8_t*) {
-        return false;
-    });
+    return walkDirectory(directory_chain_t{*this, false},
+                         [](const track_sector_t&, const std::uint8_t*) { return false; });
 }
 
 chain_stop_t PartCFS::walkDirectoryChain(std::vector<track_sector_t>& blocks) const {

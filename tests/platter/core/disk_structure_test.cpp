@@ -57,8 +57,8 @@ TEST(DiskStructure, AFileChainEndsAtTheStructureOfEveryDirectoryAroundIt) {
     EXPECT_EQ(read.stop.owner, ownedBy("SUB"));
     image.link(1, 0, 20, 1);
     read = image.read(0);
-    EXPECT_EQ(read.stop, (chain_stop_t{chain_end::structure, makeBlock(1, 0), makeBlock(20, 1),
-                                       block_role::directory, ownedBy("SUB2")}));
+    EXPECT_EQ(read.stop, (chain_stop_t{chain_end::structure, makeBlock(1, 0), makeBlock(20, 1), block_role::directory,
+                                       ownedBy("SUB2")}));
     // A chain named by its first block alone goes on.
     EXPECT_EQ(image.disk->chainStop(makeBlock(1, 0), walk_kind::raw).end, chain_end::ended);
 

@@ -79,9 +79,10 @@ public:
                     damage_t damage;
                     damage.op = prefix + "block-list entry " + target;
                     damage.where = list.where + " record " + std::to_string(record) + " -> " + std::to_string(sector);
-                    damage.patches.push_back({at, {static_cast<std::uint8_t>(sector >> 16),
-                                                   static_cast<std::uint8_t>(sector >> 8),
-                                                   static_cast<std::uint8_t>(sector)}});
+                    damage.patches.push_back(
+                        {at,
+                         {static_cast<std::uint8_t>(sector >> 16), static_cast<std::uint8_t>(sector >> 8),
+                          static_cast<std::uint8_t>(sector)}});
                     out.push_back(std::move(damage));
                 }
             }
@@ -157,7 +158,8 @@ private:
             seen.push_back(list);
             const std::uint64_t used = std::min(records, kListRecords);
             records -= used;
-            lists_.push_back({level, "\"" + name + "\" list " + std::to_string(seen.size() - 1), list, used, records != 0});
+            lists_.push_back(
+                {level, "\"" + name + "\" list " + std::to_string(seen.size() - 1), list, used, records != 0});
             list = spreadLinkAt(bytes_, list * kSector, 4);
         }
     }

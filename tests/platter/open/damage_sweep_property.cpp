@@ -69,7 +69,8 @@ Bytes damage_t::apply(const Bytes& intact) const {
 
 std::unique_ptr<Disk> openCopy(const std::string& name, Bytes bytes) {
     // A kind read on demand opens the file itself: its copy opens from the bytes, as the file would.
-    const platter::container_format_t* row = platter::formatByExtension(std::filesystem::path(name).extension().string());
+    const platter::container_format_t* row =
+        platter::formatByExtension(std::filesystem::path(name).extension().string());
     if (row && row->readsOnDemand) return platter::openContainer(row->id, name, std::move(bytes)).disk;
     const std::uint32_t type = platter::firstIdentifiedType(bytes);
     return platter::openIdentifiedArgument(name, std::move(bytes), type).disk;

@@ -81,7 +81,7 @@ public:
 
     image_sites_t walk() {
         Disk& disk = *intact_.disk;
-        const level_t top{disk, "", disk.headerBlock(), firstBamBlock(disk), std::nullopt, level(disk, {}, false)};
+        const level_t top{disk, "", disk.headerBlock(), firstBamBlock(disk), std::nullopt, addLevel(disk, {}, false)};
         if (const std::optional<std::size_t> at = offsetOf(disk, top.header)) {
             block(*at, "the header");
             if (intact_.bytes[*at] != 0) links(top, "header", *at, top.header, blockText(top.header), false);
@@ -111,7 +111,7 @@ private:
     }
 
     // A new level of `disk`, entered from `parent`; its structure is filled in by walkLevel.
-    std::size_t level(const Disk& disk, std::optional<std::size_t> parent, bool partition) {
+    std::size_t addLevel(const Disk& disk, std::optional<std::size_t> parent, bool partition) {
         levels_.push_back({&disk, parent, partition, {}, {}, {}});
         return levels_.size() - 1;
     }
@@ -186,10 +186,9 @@ private:
         if (kind == platter::nested_kind::partition) {
             sites_.entries.push_back({level.prefix, name, at, entry_role::tableEntry});
             const std::shared_ptr<Disk> view = depth < kMaxSiteDepth ? disk.openPartition(entry) : nullptr;
-            if (view)
-                walkLevel(level_t{*view, "partition ", view->headerBlock(), firstBamBlock(*view), {},
-                                  this->level(*view, {}, false)},
-                          depth + 1);
+            if (!view) return;
+            const std::size_t id = addLevel(*view, {}, false);
+            walkLevel(level_t{*view, "partition ", view->headerBlock(), firstBamBlock(*view), {}, id}, depth + 1);
             return;
         }
         // The start of an entry that holds a directory is no file's link.
@@ -201,8 +200,8 @@ private:
                 {level.prefix, name, at, partition ? entry_role::partition : entry_role::subdirectory});
             track_sector_t first;
             if (depth >= kMaxSiteDepth || !disk.openDirectory(entry, first, false)) return;
-            level_t inner{disk, partition ? "partition " : "subdirectory ", entry.firstBlock(), level.bam, {},
-                          this->level(disk, level.id, partition)};
+            const std::size_t id = addLevel(disk, level.id, partition);
+            level_t inner{disk, partition ? "partition " : "subdirectory ", entry.firstBlock(), level.bam, {}, id};
             if (partition) {
                 inner.bam = makeBlock(entry.firstBlock().track, entry.firstBlock().sector + 1);
                 inner.outside = outsideArea(disk, entry);
