@@ -14,6 +14,7 @@
 
 #include "platter/formats/cfs_entry.hpp"
 #include "tests/platter/open/damage_sweep.hpp"
+#include "tests/platter/open/damage_sweep_sites.hpp"
 #include "tests/support/hdd_fixture.hpp"
 
 namespace damage_sweep {
@@ -38,10 +39,9 @@ std::uint64_t bigEndian(const Bytes& bytes, std::size_t at, std::size_t width) {
 
 std::uint64_t sectorOf(const platter::track_sector_t& block) { return block.track * 256 + block.sector; }
 
-// One directory of a partition: its first sector, and where it stands among the others.
+// One directory of a partition: its first sector.
 struct cfs_level_t {
     std::uint64_t first = 0;
-    std::optional<std::size_t> parent;
     std::string prefix;  // "" or "subdirectory "
 };
 
@@ -70,7 +70,7 @@ public:
                 {"into its directory", levels_[list.level].first},
                 {"into its directory's second sector", levels_[list.level].first + 1}};
             for (std::size_t other = 0; other < levels_.size(); ++other) {
-                if (const std::optional<std::string> relation = around(list.level, other))
+                if (const std::optional<std::string> relation = relationText(parents_, list.level, other))
                     targets.emplace_back("into " + *relation + "'s directory", levels_[other].first);
             }
             for (std::uint64_t record = 0; record < list.records; ++record) {
@@ -105,26 +105,10 @@ private:
         return sector >= start_ && sector * kSector + length <= std::min<std::uint64_t>(end_ * kSector, bytes_.size());
     }
 
-    bool encloses(std::size_t outer, std::size_t inner) const {
-        for (std::optional<std::size_t> at = levels_[inner].parent; at; at = levels_[*at].parent)
-            if (*at == outer) return true;
-        return false;
-    }
-
-    // As the CBM DOS sites' relation: an enclosing directory, one entered from it or from one
-    // enclosing it.
-    std::optional<std::string> around(std::size_t own, std::size_t other) const {
-        const cfs_level_t& level = levels_[other];
-        if (other == own) return std::nullopt;
-        if (encloses(other, own)) return "an enclosing directory";
-        if (level.parent == own) return "a subdirectory";
-        if (level.parent && encloses(*level.parent, own)) return "a neighbouring directory";
-        return std::nullopt;
-    }
-
     void walkDirectory(std::uint64_t first, std::optional<std::size_t> parent, const std::string& prefix, int depth) {
         const std::size_t level = levels_.size();
-        levels_.push_back({first, parent, prefix});
+        levels_.push_back({first, prefix});
+        parents_.push_back(parent);
         std::vector<std::uint64_t> seen;
         for (std::uint64_t block = first; block != 0 && inArea(block, kDirectoryBlockBytes);) {
             if (std::find(seen.begin(), seen.end(), block) != seen.end()) break;
@@ -168,6 +152,7 @@ private:
     std::uint64_t start_;
     std::uint64_t end_;
     std::vector<cfs_level_t> levels_;
+    std::vector<std::optional<std::size_t>> parents_;  // the directory each was entered from
     std::vector<cfs_list_t> lists_;
 };
 

@@ -46,7 +46,6 @@ struct level_t {
 // What a level's links may be pointed into from another level of the same image.
 struct level_structure_t {
     const Disk* disk = nullptr;
-    std::optional<std::size_t> parent;
     bool partition = false;  // a partition entered in place (else a subdirectory or a top level)
     track_sector_t header;
     std::optional<track_sector_t> bam;
@@ -112,26 +111,16 @@ private:
 
     // A new level of `disk`, entered from `parent`; its structure is filled in by walkLevel.
     std::size_t addLevel(const Disk& disk, std::optional<std::size_t> parent, bool partition) {
-        levels_.push_back({&disk, parent, partition, {}, {}, {}});
+        levels_.push_back({&disk, partition, {}, {}, {}});
+        parents_.push_back(parent);
         return levels_.size() - 1;
     }
 
-    bool encloses(std::size_t outer, std::size_t inner) const {
-        for (std::optional<std::size_t> at = levels_[inner].parent; at; at = levels_[*at].parent)
-            if (*at == outer) return true;
-        return false;
-    }
-
-    // How `other` stands to `own`, when a file's chain in `own` must not enter its structure: a
-    // directory enclosing it, one entered from it, or one entered from an enclosing one; none
-    // for a level further away, whose structure only a walk of the whole tree knows.
+    // How `other` stands to `own` in the same image (relationText).
     std::optional<std::string> around(std::size_t own, std::size_t other) const {
         const level_structure_t& level = levels_[other];
-        if (other == own || level.disk != levels_[own].disk) return std::nullopt;
-        if (encloses(other, own)) return "an enclosing directory";
-        if (level.parent == own) return level.partition ? "a partition" : "a subdirectory";
-        if (level.parent && encloses(*level.parent, own)) return "a neighbouring directory";
-        return std::nullopt;
+        if (level.disk != levels_[own].disk) return std::nullopt;
+        return relationText(parents_, own, other, level.partition ? "a partition" : "a subdirectory");
     }
 
     // The header, BAM and first directory block of every level around a file's own, as more
@@ -285,11 +274,26 @@ private:
     std::size_t size_;
     image_sites_t sites_;
     std::vector<level_structure_t> levels_;
+    std::vector<std::optional<std::size_t>> parents_;  // the level each was entered from
     // The links of files (site index) and the level each stands in.
     std::vector<std::pair<std::size_t, std::size_t>> fileLinks_;
 };
 
 }  // namespace
+
+std::optional<std::string> relationText(std::span<const std::optional<std::size_t>> parents, std::size_t own,
+                                        std::size_t other, const std::string& entered) {
+    const auto encloses = [&](std::size_t outer, std::size_t inner) {
+        for (std::optional<std::size_t> at = parents[inner]; at; at = parents[*at])
+            if (*at == outer) return true;
+        return false;
+    };
+    if (other == own) return std::nullopt;
+    if (encloses(other, own)) return "an enclosing directory";
+    if (parents[other] == own) return entered;
+    if (parents[other] && encloses(*parents[other], own)) return "a neighbouring directory";
+    return std::nullopt;
+}
 
 const image_sites_t& sitesOf(intact_t& intact) {
     if (!intact.sites) intact.sites = std::make_shared<const image_sites_t>(SiteWalk(intact).walk());
