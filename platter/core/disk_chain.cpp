@@ -117,8 +117,7 @@ block_role Disk::blockRole(const track_sector_t& block, walk_kind kind) const {
         role != block_role::data)
         return role;
     if (kind == walk_kind::file) {
-        const std::vector<track_sector_t>& directory = directoryBlocks();
-        if (std::binary_search(directory.begin(), directory.end(), block)) return block_role::directory;
+        if (const block_role role = structureAround(block); role != block_role::data) return role;
     }
     if (!provider_) return block_role::lacking;
     const std::uint64_t offset = blockOffset(block);
@@ -189,8 +188,9 @@ bool Disk::readFileBlocks(const dir_entry_t& entry, std::uint32_t bamMode, std::
     if (entry.fileType() == kTypeCbm && hasCbmPartitions() && !geos)
         return readBlockRange(entry.bytes[3], entry.bytes[4], entry.blockCount(), bamMode, nullptr, &blocks);
     std::uint64_t size = 0;
+    const walk_kind kind = entryWalkKind(entry);
     const auto readPart = [&](const track_sector_t& start) {
-        return readChain(start.track, start.sector, bamMode, &size, nullptr, nullptr, &blocks);
+        return readChain(start.track, start.sector, bamMode, &size, nullptr, nullptr, &blocks, false, nullptr, kind);
     };
     if (!geos) {
         if (!readPart(entry.firstBlock())) return false;
@@ -371,7 +371,8 @@ entry_read_t Disk::readEntryData(const dir_entry_t& entry, std::vector<track_sec
     }
     std::uint64_t size = 0;
     track_sector_t last = noBlock();
-    readChain(entry.bytes[3], entry.bytes[4], 0, &size, &read.bytes, &last, blocks, false, &read.stop);
+    readChain(entry.bytes[3], entry.bytes[4], 0, &size, &read.bytes, &last, blocks, false, &read.stop,
+              entryWalkKind(entry));
     read.outcome = outcomeOf(read.stop, !read.bytes.empty());
     if (read.whole()) keepUnsizedLastBlock(*this, last, size, std::nullopt, read);
     return read;

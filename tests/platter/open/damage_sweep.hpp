@@ -104,5 +104,9 @@ std::vector<damage_t> appendedJunk(intact_t& intact);
 std::vector<damage_t> m2iLines(intact_t& intact);
 // Zeros or 0x1A after the end of an archive, a block or more: more than a transfer pads.
 std::vector<damage_t> appendedZeros(intact_t& intact);
+// Every used data-sector entry and followed link of the block lists of every file in the CFS
+// partitions of an IDE64 image, pointed past the partition, into its free map, and into its own
+// directory and those of the directories around it (damage_sweep_cfs.cpp).
+std::vector<damage_t> cfsBlockLists(intact_t& intact);
 
 }  // namespace damage_sweep
