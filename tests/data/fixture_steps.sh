@@ -35,3 +35,10 @@ patch_link() {
     python3 -c "import sys; b = bytearray(open(sys.argv[1], 'rb').read()); o = int(sys.argv[3]); \
 b[o:o + 2] = bytes((int(sys.argv[4]), int(sys.argv[5]))); open(sys.argv[2], 'wb').write(b)" "$@"
 }
+
+# A REL file in the P00 family's form: the "C64File" header with NAME and RECORDLENGTH, then
+# SIZE bytes of pattern SEED.
+r00() {
+    python3 -c "import sys; from cbm_builder import pattern; name, length, size, seed = sys.argv[1], *map(int, sys.argv[2:]); \
+sys.stdout.buffer.write(b'C64File\0' + name.encode().ljust(16, b'\0') + bytes((0, length)) + pattern(size, seed))" "$@"
+}

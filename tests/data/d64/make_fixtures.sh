@@ -12,7 +12,7 @@ pattern 508 4 > f508.bin
 pattern 509 5 > f509.bin
 pattern 177800 6 > f700blocks.bin
 
-rm -f base.d64 speed40.d64 dolphin40.d64 cut40.d64 file_into_header.d64
+rm -f base.d64 speed40.d64 dolphin40.d64 cut40.d64 file_into_header.d64 rel.d64 rel_cut.d64 rel_runs_on.d64
 # 35 tracks: one entry of each kind, in this order.
 cc1541 -q -n "TEST DISK" -i "ab 2a" \
     -f "HELLO" -w f254.bin \
@@ -34,10 +34,51 @@ head -c 174848 speed40.d64 >cut40.d64
 # base.d64 whose HELLO links from its block 1/0 into the header 18/0.
 patch_link base.d64 file_into_header.d64 0 18 0
 
+# rel.d64 (cbmconvert, from R00 files): ONE (7 bytes); RELFILE, 130 records of 254 bytes (seed
+# 8): 130 data blocks in two side sectors; SMALLREL, 10 records of 30 bytes (seed 9): two data
+# blocks in one side sector.
+printf '\001\010hello' >"$tmp/one.prg"
+r00 RELFILE 254 33020 8 >"$tmp/relfile.r00"
+r00 SMALLREL 30 300 9 >"$tmp/smallrel.r00"
+cbmconvert -v0 -D4 rel.d64 -n "$tmp/one.prg"
+cbmconvert -v0 -D4 rel.d64 -p "$tmp/relfile.r00" "$tmp/smallrel.r00"
+# rel_cut.d64: rel.d64 whose RELFILE ends at its data block 60 (link 0/255) and whose SMALLREL's
+# side sector gives the record length 20. rel_runs_on.d64: rel.d64 whose RELFILE's last data
+# block links on into SMALLREL's first and whose SMALLREL's side sector links to 99/0.
+python3 - rel.d64 <<'PY'
+import sys
+from cbm_builder import d64_offset
+image = open(sys.argv[1], "rb").read()
+def entry(index):
+    at = d64_offset(18, 1) + 32 * index
+    return image[at:at + 32]
+def chain(track, sector):
+    blocks = []
+    while track:
+        blocks.append(d64_offset(track, sector))
+        track, sector = image[blocks[-1]], image[blocks[-1] + 1]
+    return blocks
+relfile, smallrel = entry(1), entry(2)
+data = chain(relfile[3], relfile[4])
+side = d64_offset(smallrel[21], smallrel[22])
+assert len(data) == 130 and image[side + 3] == 30
+cut = bytearray(image)
+cut[data[60]:data[60] + 2] = bytes((0, 255))
+cut[side + 3] = 20
+open("rel_cut.d64", "wb").write(cut)
+runs_on = bytearray(image)
+runs_on[data[-1]:data[-1] + 2] = bytes((smallrel[3], smallrel[4]))
+runs_on[side:side + 2] = bytes((99, 0))
+open("rel_runs_on.d64", "wb").write(runs_on)
+PY
+
 # cc1541's own listings, for the record.
 for image in base.d64; do cc1541 "$image" > "${image%.d64}.listing.txt"; done
 cp speed40.d64 "$tmp/zt_speed_copy.d64" && cc1541 -4 "$tmp/zt_speed_copy.d64" > speed40.listing.txt
 cp dolphin40.d64 "$tmp/zt_dolphin_copy.d64" && cc1541 -5 "$tmp/zt_dolphin_copy.d64" > dolphin40.listing.txt
 
 check_extract base.d64 HELLO.prg f254.bin NOTES.seq f255.bin USR.usr f1.bin LOCKED.prg f508.bin DEL.del f1.bin
+tail -c +27 "$tmp/relfile.r00" >"$tmp/relfile.rel"
+tail -c +27 "$tmp/smallrel.r00" >"$tmp/smallrel.rel"
+check_extract rel.d64 one.prg "$tmp/one.prg" relfile---------.lFE "$tmp/relfile.rel" smallrel--------.l1E "$tmp/smallrel.rel"
 rm -f f*.bin  # inputs only; the tests regenerate the same bytes

@@ -16,13 +16,21 @@
 # SIZE119 and SIZE121 from 70/0 with those sizes, and SECTOR5 of 120 blocks from 73/5.
 # dir_into_bam.d81: c.d81 whose directory block 40/3 links to the BAM block 40/1.
 # bfile_into_part.d81: p.d81 whose BFILE links from 1/6 to the partition's header 70/0.
+# rel.d81 (cc1541, then patched): ONE (7 bytes); BIGREL, 1460 records of 127 bytes (seed 10):
+# 730 data blocks in seven side sectors of two groups; SMALLREL, 10 records of 30 bytes (seed 9)
+# in one. cc1541 writes a REL file's data alone; the patch adds the 1581's side sectors on
+# track 80, each REL file's behind a super side sector that names the first side sector of each
+# group, and marks them used. cbmconvert reads no 1581 side sectors ("error in side sector
+# data"): it checks the files' data alone.
 set -eu
 cd "$(dirname "$0")"
 . ../fixture_steps.sh
 printf '\001\010hello' >"$tmp/one.prg"
 pattern 60000 2 >"$tmp/big.prg"
+pattern 185420 10 >"$tmp/bigrel.rel"
+pattern 300 9 >"$tmp/smallrel.rel"
 
-rm -f c.d81 p.d81 bad_parts.d81 bad_inner.d81 dir_into_bam.d81 bfile_into_part.d81
+rm -f c.d81 p.d81 bad_parts.d81 bad_inner.d81 dir_into_bam.d81 bfile_into_part.d81 rel.d81
 cbmconvert -v0 -D8 c.d81 -n "$tmp/one.prg" "$tmp/big.prg"
 cc1541 -q -n "d81 disk" -i "81" -f afile -w "$tmp/one.prg" -f bfile -w "$tmp/big.prg" p.d81 >/dev/null
 
@@ -92,10 +100,50 @@ for slot, (name, track, sector, blocks) in enumerate(parts, start=3):
 open(sys.argv[2], "wb").write(image)
 PY
 
+cc1541 -q -n "rel disk" -i "81" -f one -w "$tmp/one.prg" -T REL -f bigrel -w "$tmp/bigrel.rel" \
+    -T REL -f smallrel -w "$tmp/smallrel.rel" rel.d81 >/dev/null
+python3 - rel.d81 <<'PY'
+import sys
+image = bytearray(open(sys.argv[1], "rb").read())
+def at(t, s): return ((t - 1) * 40 + s) * 256
+def use(t, s):
+    e = at(40, 1 if t <= 40 else 2) + 16 + 6 * ((t - 1) % 40)
+    assert image[e + 1 + s // 8] & (1 << (s % 8)), "block in use"
+    image[e + 1 + s // 8] &= ~(1 << (s % 8)) & 255
+    image[e] -= 1
+free = [(80, s) for s in range(40)]
+for slot, length in ((1, 127), (2, 30)):
+    e = at(40, 3) + 32 * slot
+    data = []
+    t, s = image[e + 3], image[e + 4]
+    while t:
+        data.append((t, s))
+        t, s = image[at(t, s)], image[at(t, s) + 1]
+    count = -(-len(data) // 120)
+    supers, sides = free[0], free[1:1 + count]
+    del free[:1 + count]
+    for k, (t, s) in enumerate(sides):
+        use(t, s)
+        pointers = data[120 * k:120 * (k + 1)]
+        link = sides[k + 1] if k + 1 < count else (0, 15 + 2 * len(pointers))
+        group = sides[k - k % 6:k - k % 6 + 6]
+        block = bytes(link) + bytes((k % 6, length)) + b"".join(map(bytes, group)).ljust(12, b"\0")
+        block += b"".join(map(bytes, pointers))
+        image[at(t, s):at(t, s) + 256] = block.ljust(256, b"\0")
+    use(*supers)
+    block = bytes(sides[0]) + bytes((254,)) + b"".join(map(bytes, sides[::6]))
+    image[at(*supers):at(*supers) + 256] = block.ljust(256, b"\0")
+    image[e + 21:e + 24] = bytes(supers) + bytes((length,))
+    blocks = len(data) + count + 1
+    image[e + 30:e + 32] = bytes((blocks & 255, blocks >> 8))
+open(sys.argv[1], "wb").write(image)
+PY
+
 patch_link c.d81 dir_into_bam.d81 $(((39 * 40 + 3) * 256)) 40 1
 patch_link p.d81 bfile_into_part.d81 $((6 * 256)) 70 0
 
 check_extract c.d81 big.prg "$tmp/big.prg"
 check_extract p.d81 bfile.prg "$tmp/big.prg"
+check_extract rel.d81 one.prg "$tmp/one.prg" bigrel.l7F "$tmp/bigrel.rel" smallrel.l1E "$tmp/smallrel.rel"
 cp p.d81 "$tmp/copy.d81"
 cc1541 "$tmp/copy.d81" | grep -q '^120 *"part" *cbm'
