@@ -2,6 +2,7 @@
 
 #include "app/argument_texts.hpp"
 #include "app/damage_report.hpp"
+#include "app/entry_read_report.hpp"
 #include "app/selection_report.hpp"
 #include "app/options.hpp"
 #include "app/program_state.hpp"
@@ -378,6 +379,7 @@ void CommandLs::warnAboutChains(const platter::Disk& disk, const std::string& pa
             reporter_.warning(
                 name + chainStopText("the chain of entry [" + std::to_string(listed.index) + "]", listed.chainStop));
         }
+        if (listed.sideSectors) reporter_.warning(name + sideSectorFaultText(*listed.sideSectors, listed.index));
     }
 }
 

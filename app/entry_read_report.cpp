@@ -5,7 +5,64 @@
 #include "app/listing_canonical.hpp"
 #include "platter/core/dir_entry.hpp"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace app {
+
+namespace {
+
+std::string blockOrNone(const platter::track_sector_t& block) {
+    return block.isNone() ? "no block" : chainText({block});
+}
+
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (std::string_view piece : pieces) text += piece;
+    return text;
+}
+
+// The disagreement, after "entry [N] does not agree with its side sectors: ".
+std::string sideSectorDetail(const platter::side_sector_fault_t& fault) {
+    using platter::side_sector_problem;
+    const std::string side = "side sector " + chainText({fault.block});
+    const std::string value = std::to_string(fault.value);
+    const std::string expected = std::to_string(fault.expected);
+    const std::string index = std::to_string(fault.index);
+    switch (fault.problem) {
+        case side_sector_problem::chainStops: break;  // told as a chain of its own
+        case side_sector_problem::number:
+            return joined(
+                {side, " gives its number in its group as ", value, ", where their chain has it as ", expected});
+        case side_sector_problem::recordLength:
+            return joined({side, " gives the record length ", value, ", where the entry gives ", expected});
+        case side_sector_problem::groupList:
+            return joined({side, " names ", blockOrNone(fault.listed), " as side sector ", index,
+                           " of its group, where their chain has ", blockOrNone(fault.found)});
+        case side_sector_problem::superGroup:
+            return joined({"the super ", side, " names ", blockOrNone(fault.listed), " as the first of group ", index,
+                           ", where their chain has ", blockOrNone(fault.found)});
+        case side_sector_problem::chainEndsEarly:
+            return joined({"its chain ends after ", value, " of the ", expected, " blocks they list"});
+        case side_sector_problem::chainRunsOn:
+            if (fault.block.isNone()) return "they list none of its chain's blocks";
+            return joined({"its chain runs on past the ", expected, " blocks they list, at ", chainText({fault.block}),
+                           " \u2192 ", chainText({fault.found})});
+        case side_sector_problem::blockDiffers:
+            return joined({"block ", index, " of its chain is ", chainText({fault.found}), ", where they list ",
+                           blockOrNone(fault.listed)});
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string sideSectorFaultText(const platter::side_sector_fault_t& fault, std::uint64_t index) {
+    const std::string entry = "entry [" + std::to_string(index) + "]";
+    if (fault.problem == platter::side_sector_problem::chainStops)
+        return chainStopText("the side-sector chain of " + entry, fault.stop);
+    return joined({entry, " does not agree with its side sectors: ", sideSectorDetail(fault)});
+}
 
 std::optional<std::string> readProblemText(const platter::entry_read_t& read, std::uint64_t index,
                                            std::uint64_t directoryTrack) {
@@ -27,6 +84,7 @@ std::optional<std::string> readProblemText(const platter::entry_read_t& read, st
                        std::to_string(*read.expected) + " bytes could be read";
             }
             if (!read.stop.whole()) return entry + " is cut short: " + chainStopText("its chain", read.stop);
+            if (read.sideSectors) return sideSectorFaultText(*read.sideSectors, index);
             return entry + " is cut short";
     }
     return std::nullopt;

@@ -17,11 +17,16 @@ namespace app {
 
 // Why the read of entry [index] is not whole, for one error line: "entry [N] could not be
 // read", "entry [N] is cut short: 1000 of 5080 bytes could be read", "entry [N] is cut short:
-// its chain leaves the disk at 17.3 → 99.0", or what is wrong with the area of its partition
-// (`directoryTrack` the track of the directory it is listed in); nothing for a whole read and
-// for one that its container's report names.
+// its chain leaves the disk at 17.3 → 99.0", what a REL file's side sectors disagree on, or what
+// is wrong with the area of its partition (`directoryTrack` the track of the directory it is
+// listed in); nothing for a whole read and for one that its container's report names.
 std::optional<std::string> readProblemText(const platter::entry_read_t& read, std::uint64_t index,
                                            std::uint64_t directoryTrack);
+
+// "entry [N] does not agree with its side sectors: its chain ends after 61 of the 130 blocks
+// they list", "the side-sector chain of entry [N] leaves the disk at 26.2 → 99.0", or what else
+// a REL file's side sectors and its chain first disagree on.
+std::string sideSectorFaultText(const platter::side_sector_fault_t& fault, std::uint64_t index);
 
 // "record 1 of 'NAME' has 300 blocks; a GEOS Convert file can hold 255", one for each record
 // the read counted short: the form holds all of their data, but its record table has one byte

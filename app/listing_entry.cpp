@@ -64,6 +64,7 @@ listed_entry_t gatherEntry(platter::Disk& disk, std::uint64_t index, const platt
         listed.dataRead = read.whole() || (read.outcome == platter::read_outcome::cutShort && read.stop.whole());
         listed.size = listed.dataRead ? read.size() : 0;
         listed.chainStop = read.stop;
+        listed.sideSectors = read.sideSectors;
         if (readsData && listed.dataRead) {
             data = std::move(read.bytes);
             facts.take(data);

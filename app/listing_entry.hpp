@@ -7,6 +7,7 @@
 #include "platter/core/chain_walk.hpp"
 #include "platter/core/dir_entry.hpp"
 #include "platter/core/listing_line.hpp"
+#include "platter/core/side_sector_fault.hpp"
 #include "platter/core/track_sector.hpp"
 
 #include <cstdint>
@@ -44,6 +45,7 @@ struct listed_entry_t {
     std::vector<platter::track_sector_t> blocks;
     forge::text_attr_t nameColour;
     platter::chain_stop_t chainStop;  // where the chain of a file that is not whole stopped
+    std::optional<platter::side_sector_fault_t> sideSectors;  // where a REL file disagrees with them
 };
 
 // Reads what `needs` asks for, with one read of the entry.

@@ -6,6 +6,7 @@
 #include "platter/core/data_provider.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/core/last_block_byte.hpp"
+#include "platter/core/side_sectors.hpp"
 
 namespace platter {
 
@@ -371,9 +372,16 @@ entry_read_t Disk::readEntryData(const dir_entry_t& entry, std::vector<track_sec
     }
     std::uint64_t size = 0;
     track_sector_t last = noBlock();
-    readChain(entry.bytes[3], entry.bytes[4], 0, &size, &read.bytes, &last, blocks, false, &read.stop,
+    // A REL file with side sectors is held against them, which needs its chain's blocks.
+    const bool listed = entry.fileType() == kTypeRel && entry.sideBlock().track != 0;
+    std::vector<track_sector_t> chain;
+    readChain(entry.bytes[3], entry.bytes[4], 0, &size, &read.bytes, &last, listed ? &chain : blocks, false, &read.stop,
               entryWalkKind(entry));
     read.outcome = outcomeOf(read.stop, !read.bytes.empty());
+    if (listed) {
+        holdAgainstSideSectors(*this, entry, chain, read);
+        if (blocks) blocks->insert(blocks->end(), chain.begin(), chain.end());
+    }
     if (read.whole()) keepUnsizedLastBlock(*this, last, size, std::nullopt, read);
     return read;
 }

@@ -13,6 +13,7 @@
 #include "platter/core/chain_walk.hpp"
 #include "platter/core/convert_records.hpp"
 #include "platter/core/last_block_byte.hpp"
+#include "platter/core/side_sector_fault.hpp"
 
 namespace platter {
 
@@ -54,6 +55,8 @@ struct entry_read_t {
     std::vector<vlir_record_blocks_t> recordsCountedShort;
     // Cut short: the first chain whose last block says no size, kept whole.
     std::optional<unsized_chain_t> unsized;
+    // Not whole: where a REL file's data chain and its side sectors first disagree.
+    std::optional<side_sector_fault_t> sideSectors;
 
     bool whole() const { return outcome == read_outcome::whole; }
     // The bytes read, kept or streamed.
