@@ -86,6 +86,10 @@ std::vector<damage_t> chainLinks(intact_t& intact);
 std::vector<damage_t> lastBlockBytes(intact_t& intact);
 // Every entry's block count one lower, one higher, 0 and 65535.
 std::vector<damage_t> entryBlockCounts(intact_t& intact);
+// A REL file's record length (in its entry and side sectors), side-sector numbers, group lists and
+// data pointers, a super side sector's mark and groups, and its data chain linked on past the
+// blocks they list.
+std::vector<damage_t> sideSectorFields(intact_t& intact);
 // A 1581 partition's size one lower, one higher, 0, its maximum and the sizes that are no
 // whole tracks of at least 120 blocks.
 std::vector<damage_t> partitionSizes(intact_t& intact);

@@ -125,6 +125,59 @@ std::vector<damage_t> entryBlockCounts(intact_t& intact) {
     return out;
 }
 
+std::vector<damage_t> sideSectorFields(intact_t& intact) {
+    std::vector<damage_t> out;
+    const Bytes& bytes = intact.bytes;
+    const auto field = [&](const std::string& op, const std::string& where, std::size_t at,
+                           const labelled_t& extra = {}) {
+        for (const auto& [label, v] : fieldValues(bytes.at(at), 255, extra))
+            out.push_back(
+                patched(op + " " + label, where + " = " + std::to_string(v), at, Bytes{static_cast<std::uint8_t>(v)}));
+    };
+    // A slot that names a block: cleared, or one sector on; an empty one set to `fill`.
+    const auto slot = [&](const std::string& op, const std::string& where, std::size_t at, std::uint8_t fill) {
+        const std::uint8_t track = bytes.at(at);
+        const std::uint8_t sector = bytes.at(at + 1);
+        if (track == 0) {
+            out.push_back(patched(op + " set", where, at, Bytes{fill, 0}));
+            return;
+        }
+        out.push_back(patched(op + " at 0/0", where, at, Bytes{0, 0}));
+        out.push_back(patched(op + " one sector on", where, at, Bytes{track, static_cast<std::uint8_t>(sector + 1)}));
+    };
+    for (const rel_site_t& rel : sitesOf(intact).rels) {
+        field("REL record length in its entry", rel.where, rel.entryAt + 23);
+        const std::uint8_t fill = bytes.at(rel.entryAt + 3);
+        for (std::size_t k : {std::size_t{0}, rel.sidesAt.size() - 1}) {
+            const std::size_t at = rel.sidesAt[k];
+            const std::string where = rel.where + " side sector " + std::to_string(k);
+            field("side-sector number", where, at + 2, {{"the super side sector's mark", 254}});
+            field("side-sector record length", where, at + 3);
+            for (std::size_t g = 0; g < 6; ++g)
+                slot("side-sector group list", where + " slot " + std::to_string(g), at + 4 + 2 * g, fill);
+            // The first, a middle and the last pointer, and the first free slot after them.
+            std::size_t used = 0;
+            while (used < 120 && bytes.at(at + 16 + 2 * used) != 0) ++used;
+            for (std::size_t p : std::set<std::size_t>{0, used / 2, used - 1, std::min<std::size_t>(used, 119)})
+                slot("side-sector pointer", where + " pointer " + std::to_string(p), at + 16 + 2 * p, fill);
+        }
+        if (rel.superAt) {
+            const std::size_t at = *rel.superAt;
+            field("super side sector mark", rel.where, at + 2);
+            const std::size_t groups = (rel.sidesAt.size() + 5) / 6;
+            for (std::size_t g : std::set<std::size_t>{0, groups - 1, groups})
+                slot("super side sector group", rel.where + " group " + std::to_string(g), at + 3 + 2 * g, fill);
+        }
+        for (const auto& [target, block] : rel.runOnTargets)
+            out.push_back(
+                patched("REL chain runs on " + target, rel.where, rel.lastDataAt,
+                        Bytes{static_cast<std::uint8_t>(block.track), static_cast<std::uint8_t>(block.sector)}));
+    }
+    // Side sectors are read with the file: damage to them is named even where the data read agree.
+    for (damage_t& damage : out) damage.mustBeNamed = true;
+    return out;
+}
+
 std::vector<damage_t> partitionSizes(intact_t& intact) {
     std::vector<damage_t> out;
     const labelled_t odd{{"of 1 block", 1}, {"of one track", 40}, {"of two tracks", 80},

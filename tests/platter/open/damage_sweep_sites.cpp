@@ -213,6 +213,34 @@ private:
         }
         chain(level, "file", entry.firstBlock(), name, depth, own);
         if (entry.fileType() == platter::kTypeRel) chain(level, "side sector", entry.sideBlock(), name, depth);
+        if (entry.fileType() == platter::kTypeRel && entry.sideBlock().track != 0) relSite(level, entry, at, name);
+    }
+
+    // A REL file's side sectors; its data chain may run on into the first file of the
+    // directory, or into its last side sector.
+    void relSite(const level_t& level, const dir_entry_t& entry, std::size_t at, const std::string& name) {
+        Disk& disk = level.disk;
+        rel_site_t site{level.prefix + name, at, std::nullopt, {}, 0, {}};
+        std::vector<track_sector_t> sides;
+        disk.chainStop(entry.sideBlock(), platter::walk_kind::file, &sides);
+        for (const track_sector_t& side : sides) {
+            const std::optional<std::size_t> offset = offsetOf(disk, side);
+            if (!offset) return;
+            if (site.sidesAt.empty() && !site.superAt && intact_.bytes[*offset + 2] == 254)
+                site.superAt = offset;
+            else
+                site.sidesAt.push_back(*offset);
+        }
+        std::vector<track_sector_t> data;
+        disk.chainStop(entry.firstBlock(), platter::walk_kind::file, &data);
+        const std::optional<std::size_t> last = data.empty() ? std::nullopt : offsetOf(disk, data.back());
+        if (!last || site.sidesAt.empty()) return;
+        site.lastDataAt = *last;
+        dir_entry_t first;
+        if (disk.getEntry(0, false, first) && first.firstBlock() != entry.firstBlock())
+            site.runOnTargets.emplace_back("into another file", first.firstBlock());
+        site.runOnTargets.emplace_back("into its side sectors", sides.back());
+        sites_.rels.push_back(std::move(site));
     }
 
     // A VLIR file: the record links of its index block and the chain of each record.

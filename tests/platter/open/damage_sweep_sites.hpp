@@ -48,11 +48,24 @@ struct block_site_t {
     std::size_t index = 0;  // the block's number in the image (its offset / 256)
 };
 
+// A REL file's side sectors, each by the offset of its block: the super side sector when there
+// is one, the side sectors in chain order; with its entry and the last block of its data chain,
+// and the blocks that chain may be linked on to.
+struct rel_site_t {
+    std::string where;
+    std::size_t entryAt = 0;
+    std::optional<std::size_t> superAt;
+    std::vector<std::size_t> sidesAt;
+    std::size_t lastDataAt = 0;
+    std::vector<std::pair<std::string, platter::track_sector_t>> runOnTargets;
+};
+
 struct image_sites_t {
     std::vector<link_site_t> links;
     std::vector<chain_end_t> ends;
     std::vector<entry_site_t> entries;
     std::vector<block_site_t> blocks;
+    std::vector<rel_site_t> rels;
 };
 
 // The intact image's sites, walked on first use.
