@@ -88,8 +88,6 @@ protected:
 private:
     // The layout the BAM block shows now, on a 40-track image.
     int detectExtendedBam() const;
-    // `count` bytes of the file from `offset`, or an empty span where it ends before them.
-    std::span<const std::uint8_t> fileBytes(std::uint64_t offset, std::uint64_t count) const;
 
     mutable int extendedBam_ = kExtendedNone;
     bool tracksFromBam_ = true;

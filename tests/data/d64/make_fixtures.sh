@@ -12,7 +12,7 @@ pattern 508 4 > f508.bin
 pattern 509 5 > f509.bin
 pattern 177800 6 > f700blocks.bin
 
-rm -f base.d64 speed40.d64 dolphin40.d64 cut40.d64 file_into_header.d64 art.d64 art_counted.d64
+rm -f base.d64 speed40.d64 dolphin40.d64 cut40.d64 file_into_header.d64 art.d64 art_counted.d64 errors40.d64
 # 35 tracks: one entry of each kind, in this order.
 cc1541 -q -n "TEST DISK" -i "ab 2a" \
     -f "HELLO" -w f254.bin \
@@ -37,6 +37,10 @@ patch_link base.d64 file_into_header.d64 0 18 0
 # of type $8F and 0 blocks that starts at the header 18/0; art_counted.d64 counts 1 block there.
 patch_bytes base.d64 art.d64 0x166A2 8f1200 0x166BE 0000
 patch_bytes base.d64 art_counted.d64 0x166A2 821200 0x166BE 0100
+# speed40.d64 with an error table (197376 bytes: 40 tracks, 768 error bytes): every block good
+# (1) but 40/16, a free block, whose byte 21 records a read error (no sync).
+python3 -c "import sys; t = bytearray([1] * 768); t[767] = 21; sys.stdout.buffer.write(open('speed40.d64', 'rb').read() + t)" \
+    >errors40.d64
 
 # cc1541's own listings, for the record.
 for image in base.d64; do cc1541 "$image" > "${image%.d64}.listing.txt"; done

@@ -252,8 +252,6 @@ TEST(Disk41Layout, ACutImageHasTheTracksItsBamNames) {
         {"40 tracks cut to 35", cut(speed, Disk41::kSize35), 40, true, false},
         {"40 tracks cut to 35 with error bytes", cut(dolphin, Disk41::kSize35 + Disk41::kBlocks35), 40, true, false},
         {"40 tracks cut to an odd size", cut(speed, 180000), 40, true, true},
-        {"42 tracks cut to 40 with error bytes", cut(formatted41, Disk41::kSize40 + Disk41::kBlocks40), 42, true,
-         false},
         {"42 tracks cut to an odd size", cut(formatted41, 200000), 42, true, true},
         {"zeros past track 35's entry", withHeaderBytes(0xac, bytes_t(40, 0)), 35, false, false},
         {"bytes past track 35's entry", withHeaderBytes(0xac, patternBytes(40, 9)), 35, false, false},
@@ -273,10 +271,33 @@ TEST(Disk41Layout, ACutImageHasTheTracksItsBamNames) {
     TestImage odd = TestImage::fromBytes(cut(formatted41, 200000));
     EXPECT_EQ(odd.block(41, 0)[0], 0x4b);
     EXPECT_EQ(odd.block(41, 13), nullptr);
+}
+
+// The size decides 40 tracks with error bytes, whatever the bytes after track 40 hold: a table
+// of DOS error numbers or codes, or one that mixes them, which is read as a table of 35 tracks is.
+TEST(Disk41Layout, FortyTracksWithErrorBytesAreTheirSizes) {
+    const bytes_t speed = test_support::readFixture("d64/speed40.d64");
+    const std::size_t at181 = 358;  // the error byte of 18/1
+    for (const std::uint8_t good : {std::uint8_t{0}, std::uint8_t{1}}) {
+        for (const std::uint8_t bad : {std::uint8_t{3}, std::uint8_t{21}}) {
+            SCOPED_TRACE(std::to_string(good) + " " + std::to_string(bad));
+            bytes_t bytes = speed;
+            bytes.resize(Disk41::kSize40 + Disk41::kBlocks40, good);
+            bytes[Disk41::kSize40 + at181] = bad;
+            TestImage image = TestImage::fromBytes(bytes);
+            EXPECT_EQ(image.disk->trackCount(), 40u);
+            EXPECT_EQ(image.disk->errorBytes().size(), 768u);
+            EXPECT_FALSE(image.disk->damage().missesBlocks);
+            EXPECT_EQ(image.disk->damage().directory.end, chain_end::unreadable);
+            EXPECT_EQ(image.disk->blocksFree(), 47u);
+        }
+    }
     // Zeros after 40 tracks cannot be told from an error table of no errors.
-    TestImage zeros = TestImage::fromBytes(cut(base, Disk41::kSize40 + Disk41::kBlocks40));
-    EXPECT_EQ(zeros.disk->trackCount(), 40u);
-    EXPECT_TRUE(zeros.disk->hasErrorBytes());
+    bytes_t zeros = speed;
+    zeros.resize(Disk41::kSize40 + Disk41::kBlocks40, 0);
+    TestImage image = TestImage::fromBytes(zeros);
+    EXPECT_EQ(image.disk->trackCount(), 40u);
+    EXPECT_TRUE(image.disk->damage().whole());
 }
 
 TEST(Disk41Layout, FortyTwoTracksReachEveryBlockButHaveNoBamBitsPastTrack35) {
