@@ -103,18 +103,21 @@ std::uint64_t Disk41::firstBlockOfTrack(std::uint64_t track) {
 }
 
 // The size names the tracks (35, 40 or 42, each with or without error bytes), unless the BAM
-// names more: a 40-track BAM in a file of 35 tracks (with or without error bytes) is a 40-track
-// image cut short. An odd size keeps the tracks the file holds.
+// names more: a 40-track BAM in a file of 35 tracks that has blocks of tracks 36-40 in use is a
+// 40-track image cut short. Where it marks those tracks wholly free, the file holds all of the
+// disk and is the 35 tracks it holds. An odd size keeps the tracks the file holds.
 void Disk41::parseImage() {
     setLastError(kErrNone);
     const std::uint64_t size = providerSize();
-    const bool fortyTrackBam = tracksFromBam_ && namesFortyTracks(blockBytes(headerBlock()));
+    const std::span<const std::uint8_t> bam = blockBytes(headerBlock());
+    const bool fortyTrackBam = tracksFromBam_ && namesFortyTracks(bam);
+    const bool cutFortyTracks = fortyTrackBam && extendedBamUsesBlocks(bam);
     switch (size) {
         case kSize35:
-            if (fortyTrackBam) setGeometry(kGeometry40);
+            if (cutFortyTracks) setGeometry(kGeometry40);
             break;
         case kSize35 + kBlocks35:
-            if (fortyTrackBam)
+            if (cutFortyTracks)
                 setGeometry(kGeometry40);
             else
                 loadErrorBytes(kBlocks35);
@@ -260,16 +263,22 @@ std::uint8_t* Disk41::allocateBlock(track_sector_t& block, bool markUsed) {
     return ok ? takeBlock(*this, found, block, markUsed) : nullptr;
 }
 
+int Disk41::headerLayout() const {
+    if (fortyTracks()) return extendedBamType();
+    const std::span<const std::uint8_t> bam = blockBytes(headerBlock());
+    return namesFortyTracks(bam) ? extendedBamLayoutOf(bam) : kExtendedNone;
+}
+
 const std::uint8_t* Disk41::diskName() const {
     const std::uint8_t* bam = blockData(headerBlock());
     if (!bam) return nullptr;
-    return bam + (extendedBamType() == kExtendedPrologic ? kPrologicNameAt : kNameAt);
+    return bam + (headerLayout() == kExtendedPrologic ? kPrologicNameAt : kNameAt);
 }
 
 const std::uint8_t* Disk41::diskId() const {
     const std::uint8_t* bam = blockData(headerBlock());
     if (!bam) return nullptr;
-    return bam + (extendedBamType() == kExtendedPrologic ? kPrologicIdAt : kIdAt);
+    return bam + (headerLayout() == kExtendedPrologic ? kPrologicIdAt : kIdAt);
 }
 
 void Disk41::snapshotBam() {

@@ -88,6 +88,9 @@ protected:
 private:
     // The layout the BAM block shows now, on a 40-track image.
     int detectExtendedBam() const;
+    // The layout the header is written in: a 40-track image's, or that of a 40-track disk whose
+    // file holds its 35 tracks (PrologicDOS keeps the name and ID elsewhere either way).
+    int headerLayout() const;
 
     mutable int extendedBam_ = kExtendedNone;
     bool tracksFromBam_ = true;
