@@ -562,6 +562,8 @@ public:
     const path& sourcePath() const { return sourcePath_; }
 
 protected:
+    // The blocks of the current directory, sorted, walking it when no walk is kept.
+    const std::vector<track_sector_t>& directoryBlocks() const;
     UndoJournal& undoJournal() { return journal_; }
     // The entry's file as its kind reads it, and whether that is all of it: the one hook by
     // which an entry is read. `blocks` as readEntry's; `sink`, when given, may take the bytes
@@ -673,8 +675,6 @@ private:
         std::vector<track_sector_t> blocks;  // its blocks, sorted once blockRole asks for them
         bool sorted = false;
     };
-    // The blocks of the current directory, sorted, walking it when no walk is kept.
-    const std::vector<track_sector_t>& directoryBlocks() const;
     // Every change of the image may change the directory: the next entry lookup starts at the
     // directory start again, and the next question about its chain walks it again.
     void forgetWalks() {
