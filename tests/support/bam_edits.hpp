@@ -58,4 +58,13 @@ inline void freeSecondSideOf8250(bytes_t& image) {
     }
 }
 
+// A block of a 1581 image marked used in the BAM of its top level (40/1, 40/2).
+inline void useD81Block(bytes_t& image, std::uint64_t track, std::uint64_t sector) {
+    const std::size_t entry = ((40 - 1) * 40 + (track <= 40 ? 1 : 2)) * 256 + 16 + 6 * ((track - 1) % 40);
+    const auto bit = static_cast<std::uint8_t>(1u << (sector % 8));
+    if ((image.at(entry + 1 + sector / 8) & bit) == 0) return;
+    image.at(entry + 1 + sector / 8) &= static_cast<std::uint8_t>(~bit);
+    --image.at(entry);
+}
+
 }  // namespace test_support

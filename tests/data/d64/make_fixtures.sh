@@ -13,7 +13,7 @@ pattern 509 5 > f509.bin
 pattern 177800 6 > f700blocks.bin
 
 rm -f base.d64 speed40.d64 dolphin40.d64 cut40.d64 file_into_header.d64 art.d64 art_counted.d64 free40.d64 \
-    used40.d64 errors40.d64
+    used40.d64 errors40.d64 tracks42.d64
 # 35 tracks: one entry of each kind, in this order.
 cc1541 -q -n "TEST DISK" -i "ab 2a" \
     -f "HELLO" -w f254.bin \
@@ -47,6 +47,9 @@ patch_bytes free40.d64 used40.d64 0x165C0 10feff01
 # (1) but 40/16, a free block, whose byte 21 records a read error (no sync).
 python3 -c "import sys; t = bytearray([1] * 768); t[767] = 21; sys.stdout.buffer.write(open('speed40.d64', 'rb').read() + t)" \
     >errors40.d64
+# base.d64 on a 42-track disk: tracks 36-42 formatted empty (each block 0x4B, then 255 0x01).
+python3 -c "import sys; sys.stdout.buffer.write(open('base.d64', 'rb').read() + (b'\x4b' + b'\x01' * 255) * 7 * 17)" \
+    >tracks42.d64
 
 # cc1541's own listings, for the record.
 for image in base.d64; do cc1541 "$image" > "${image%.d64}.listing.txt"; done

@@ -44,6 +44,7 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"d64/base.d64", cbmDos({errorBytes})},
         {"d64/speed40.d64", cbmDos({errorBytes})},
         {"d64/dolphin40.d64", cbmDos()},
+        {"d64/tracks42.d64", cbmDos({errorBytes})},
         {"geos/records.d64", cbmDos()},
         {"d71/c.d71", cbmDos({errorBytes})},
         {"d80/files.d80", cbmDos()},
