@@ -110,7 +110,8 @@ void Disk41::parseImage() {
     setLastError(kErrNone);
     const std::uint64_t size = providerSize();
     const std::span<const std::uint8_t> bam = blockBytes(headerBlock());
-    const bool fortyTrackBam = tracksFromBam_ && namesFortyTracks(bam);
+    const bool namesForty = namesFortyTracks(bam);
+    const bool fortyTrackBam = tracksFromBam_ && namesForty;
     const bool cutFortyTracks = fortyTrackBam && extendedBamUsesBlocks(bam);
     switch (size) {
         case kSize35:
@@ -140,7 +141,8 @@ void Disk41::parseImage() {
                 setGeometry(kGeometry40);
             break;
     }
-    extendedBam_ = detectExtendedBam();
+    // Of fewer tracks, the layout a 40-track disk's header keeps where its file holds 35.
+    extendedBam_ = fortyTracks() ? detectExtendedBam() : namesForty ? extendedBamLayoutOf(bam) : kExtendedNone;
 }
 
 std::uint64_t Disk41::maxSector(std::uint64_t track) const {
@@ -263,11 +265,7 @@ std::uint8_t* Disk41::allocateBlock(track_sector_t& block, bool markUsed) {
     return ok ? takeBlock(*this, found, block, markUsed) : nullptr;
 }
 
-int Disk41::headerLayout() const {
-    if (fortyTracks()) return extendedBamType();
-    const std::span<const std::uint8_t> bam = blockBytes(headerBlock());
-    return namesFortyTracks(bam) ? extendedBamLayoutOf(bam) : kExtendedNone;
-}
+int Disk41::headerLayout() const { return fortyTracks() ? extendedBamType() : extendedBam_; }
 
 const std::uint8_t* Disk41::diskName() const {
     const std::uint8_t* bam = blockData(headerBlock());

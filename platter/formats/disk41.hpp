@@ -89,9 +89,11 @@ private:
     // The layout the BAM block shows now, on a 40-track image.
     int detectExtendedBam() const;
     // The layout the header is written in: a 40-track image's, or that of a 40-track disk whose
-    // file holds its 35 tracks (PrologicDOS keeps the name and ID elsewhere either way).
+    // file holds its 35 tracks, decided when it is parsed (PrologicDOS keeps the name and ID
+    // elsewhere either way).
     int headerLayout() const;
 
+    // On 40 tracks extendedBamType's; on fewer, the layout the header keeps (headerLayout).
     mutable int extendedBam_ = kExtendedNone;
     bool tracksFromBam_ = true;
 };
