@@ -1,10 +1,14 @@
 #include "tests/support/container_snapshot.hpp"
 
+#include <filesystem>
 #include <utility>
 
+#include "platter/core/format_registry.hpp"
 #include "platter/open/identified_format.hpp"
 #include "platter/open/nested_container.hpp"
 #include "platter/open/open_argument.hpp"
+#include "platter/open/open_container.hpp"
+#include "tests/support/files.hpp"
 
 namespace test_support {
 
@@ -54,8 +58,13 @@ void walk(Disk& disk, const std::string& path, int depth, snapshot_t& seen) {
 }  // namespace
 
 std::unique_ptr<Disk> openCopy(const std::string& name, std::vector<std::uint8_t> bytes) {
+    // A kind read on demand opens the file itself: its copy opens from the bytes, as the file would.
+    const platter::container_format_t* row =
+        platter::formatByExtension(std::filesystem::path(name).extension().string());
+    if (row && row->readsOnDemand) return platter::openContainer(row->id, name, std::move(bytes)).disk;
     const std::uint32_t type = platter::firstIdentifiedType(bytes);
-    return platter::openIdentifiedArgument(name, std::move(bytes), type).disk;
+    // In its fixture's folder, where a zipcode part finds the other parts of its set.
+    return platter::openIdentifiedArgument(fixturePath(name).string(), std::move(bytes), type).disk;
 }
 
 snapshot_t snapshotOf(Disk* disk) {

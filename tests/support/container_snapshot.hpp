@@ -12,7 +12,8 @@
 namespace test_support {
 
 // The container the bytes hold, opened as `zt` opens a file of that name (identified first,
-// its extension the fallback); null when it does not open.
+// its extension the fallback), a name below tests/data in its fixture's folder; null when it
+// does not open.
 std::unique_ptr<platter::Disk> openCopy(const std::string& name, std::vector<std::uint8_t> bytes);
 
 // What reading one entry gave.

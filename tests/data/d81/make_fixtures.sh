@@ -19,13 +19,14 @@
 # marked used as the drive marks it, whose first block holds no header: an area the disk
 # reserves. reserved_header.d81 writes a subdirectory's header into 1/7.
 # dir_into_bam.d81: c.d81 whose directory block 40/3 links to the BAM block 40/1.
+# bfile_into_part.d81: p.d81 whose BFILE links from 1/6 to the partition's header 70/0.
 set -eu
 cd "$(dirname "$0")"
 . ../fixture_steps.sh
 printf '\001\010hello' >"$tmp/one.prg"
 pattern 60000 2 >"$tmp/big.prg"
 
-rm -f c.d81 p.d81 bad_parts.d81 bad_inner.d81 dir_into_bam.d81 reserved.d81 reserved_header.d81
+rm -f c.d81 p.d81 bad_parts.d81 bad_inner.d81 dir_into_bam.d81 bfile_into_part.d81 reserved.d81 reserved_header.d81
 cbmconvert -v0 -D8 c.d81 -n "$tmp/one.prg" "$tmp/big.prg"
 cc1541 -q -n "d81 disk" -i "81" -f afile -w "$tmp/one.prg" -f bfile -w "$tmp/big.prg" p.d81 >/dev/null
 
@@ -103,6 +104,7 @@ open(sys.argv[3], "wb").write(image)
 PY
 
 patch_link c.d81 dir_into_bam.d81 $(((39 * 40 + 3) * 256)) 40 1
+patch_link p.d81 bfile_into_part.d81 $((6 * 256)) 70 0
 
 check_extract c.d81 big.prg "$tmp/big.prg"
 check_extract p.d81 bfile.prg "$tmp/big.prg"
