@@ -290,7 +290,8 @@ void CommandLs::listNestedEntries(platter::Disk& disk, const std::string& path) 
                     break;
                 listArchive(disk, path, i, entry);
                 break;
-            case platter::nested_kind::file: break;
+            // An area its kind cannot use is named whether it holds a directory or is reserved.
+            case platter::nested_kind::file: skipsAreaFault(disk, path, i, entry); break;
         }
     }
 }

@@ -568,6 +568,8 @@ public:
     const path& sourcePath() const { return sourcePath_; }
 
 protected:
+    // The blocks of the current directory, sorted, walking it when no walk is kept.
+    const std::vector<track_sector_t>& directoryBlocks() const;
     UndoJournal& undoJournal() { return journal_; }
     // The entry's file as its kind reads it, and whether that is all of it: the one hook by
     // which an entry is read. `blocks` as readEntry's; `sink`, when given, may take the bytes
@@ -706,8 +708,6 @@ private:
         std::optional<StructureMap> nested = std::nullopt;
         std::uint64_t generation = 0;
     };
-    // The blocks of the current directory, sorted, walking it when no walk is kept.
-    const std::vector<track_sector_t>& directoryBlocks() const;
     // What the entries of the current directory name.
     const StructureMap& nestedStructure() const;
     // The first subdirectory or partition below the current directory whose report does not

@@ -6,7 +6,6 @@
 #include <span>
 
 #include "forge/bits.hpp"
-#include "platter/core/data_provider.hpp"
 #include "platter/core/library_options.hpp"
 #include "platter/fileid/bam_entries.hpp"
 #include "platter/formats/bam_track.hpp"
@@ -80,15 +79,6 @@ bool namesFortyTracks(std::span<const std::uint8_t> bam) {
            writtenForFortyTracks(bam, kPrologicDosAt);
 }
 
-// Bytes that are an error table: one error byte a block (0-15), or the DOS codes they stand
-// for (0, 20-29, 74), as the table is loaded.
-bool isErrorTable(std::span<const std::uint8_t> table) {
-    if (table.empty()) return false;
-    if (table.front() <= 12) return std::all_of(table.begin(), table.end(), [](std::uint8_t b) { return b <= 15; });
-    return std::all_of(table.begin(), table.end(),
-                       [](std::uint8_t b) { return b == 0 || (b >= 20 && b <= 29) || b == 74; });
-}
-
 }  // namespace
 
 Disk41::Disk41() : Disk41(format_id::d64) {}
@@ -112,30 +102,29 @@ std::uint64_t Disk41::firstBlockOfTrack(std::uint64_t track) {
     return track >= 1 && track <= kMaxTracks ? kFirstBlock[track] : 0;
 }
 
-// The size names the tracks, unless the BAM names more: a 40-track BAM in a file of 35
-// tracks (with or without error bytes) is a 40-track image cut short, and 768 bytes after 40
-// tracks that are no error table are track 41 of a 42-track image. An odd size keeps the
-// tracks the file holds.
+// The size names the tracks (35, 40 or 42, each with or without error bytes), unless the BAM
+// names more: a 40-track BAM in a file of 35 tracks that has blocks of tracks 36-40 in use is a
+// 40-track image cut short. Where it marks those tracks wholly free, the file holds all of the
+// disk and is the 35 tracks it holds. An odd size keeps the tracks the file holds.
 void Disk41::parseImage() {
     setLastError(kErrNone);
     const std::uint64_t size = providerSize();
-    const bool fortyTrackBam = tracksFromBam_ && namesFortyTracks(blockBytes(headerBlock()));
+    const std::span<const std::uint8_t> bam = blockBytes(headerBlock());
+    const bool namesForty = namesFortyTracks(bam);
+    const bool fortyTrackBam = tracksFromBam_ && namesForty;
+    const bool cutFortyTracks = fortyTrackBam && extendedBamUsesBlocks(bam);
     switch (size) {
         case kSize35:
-            if (fortyTrackBam) setGeometry(kGeometry40);
+            if (cutFortyTracks) setGeometry(kGeometry40);
             break;
         case kSize35 + kBlocks35:
-            if (fortyTrackBam)
+            if (cutFortyTracks)
                 setGeometry(kGeometry40);
             else
                 loadErrorBytes(kBlocks35);
             break;
         case kSize40: setGeometry(kGeometry40); break;
         case kSize40 + kBlocks40:
-            if (tracksFromBam_ && !isErrorTable(fileBytes(kSize40, kBlocks40))) {
-                setGeometry(kGeometry42);
-                break;
-            }
             setGeometry(kGeometry40);
             loadErrorBytes(kBlocks40);
             break;
@@ -152,13 +141,8 @@ void Disk41::parseImage() {
                 setGeometry(kGeometry40);
             break;
     }
-    extendedBam_ = detectExtendedBam();
-}
-
-std::span<const std::uint8_t> Disk41::fileBytes(std::uint64_t offset, std::uint64_t count) const {
-    DataProvider* provider = dataProvider();
-    const std::uint8_t* bytes = provider ? provider->rangeAt(offset, count) : nullptr;
-    return bytes ? std::span<const std::uint8_t>(bytes, count) : std::span<const std::uint8_t>();
+    // Of fewer tracks, the layout a 40-track disk's header keeps where its file holds 35.
+    extendedBam_ = fortyTracks() ? detectExtendedBam() : namesForty ? extendedBamLayoutOf(bam) : kExtendedNone;
 }
 
 std::uint64_t Disk41::maxSector(std::uint64_t track) const {
@@ -281,16 +265,18 @@ std::uint8_t* Disk41::allocateBlock(track_sector_t& block, bool markUsed) {
     return ok ? takeBlock(*this, found, block, markUsed) : nullptr;
 }
 
+int Disk41::headerLayout() const { return fortyTracks() ? extendedBamType() : extendedBam_; }
+
 const std::uint8_t* Disk41::diskName() const {
     const std::uint8_t* bam = blockData(headerBlock());
     if (!bam) return nullptr;
-    return bam + (extendedBamType() == kExtendedPrologic ? kPrologicNameAt : kNameAt);
+    return bam + (headerLayout() == kExtendedPrologic ? kPrologicNameAt : kNameAt);
 }
 
 const std::uint8_t* Disk41::diskId() const {
     const std::uint8_t* bam = blockData(headerBlock());
     if (!bam) return nullptr;
-    return bam + (extendedBamType() == kExtendedPrologic ? kPrologicIdAt : kIdAt);
+    return bam + (headerLayout() == kExtendedPrologic ? kPrologicIdAt : kIdAt);
 }
 
 void Disk41::snapshotBam() {

@@ -88,9 +88,12 @@ protected:
 private:
     // The layout the BAM block shows now, on a 40-track image.
     int detectExtendedBam() const;
-    // `count` bytes of the file from `offset`, or an empty span where it ends before them.
-    std::span<const std::uint8_t> fileBytes(std::uint64_t offset, std::uint64_t count) const;
+    // The layout the header is written in: a 40-track image's, or that of a 40-track disk whose
+    // file holds its 35 tracks, decided when it is parsed (PrologicDOS keeps the name and ID
+    // elsewhere either way).
+    int headerLayout() const;
 
+    // On 40 tracks extendedBamType's; on fewer, the layout the header keeps (headerLayout).
     mutable int extendedBam_ = kExtendedNone;
     bool tracksFromBam_ = true;
 };

@@ -40,12 +40,15 @@ std::uint64_t Disk71::sectorsOnSide(std::uint64_t track) {
     return sectorsOnTrack(track > kSideTracks ? track - kSideTracks : track);
 }
 
-bool Disk71::namesTwoSides(std::span<const std::uint8_t> header) {
+bool Disk71::usesSecondSide(std::span<const std::uint8_t> header) {
     if (header.size() < kBlockSize || (header[3] & kDoubleSided) == 0) return false;
+    bool used = false;
     for (std::uint64_t k = 0; k < kSideTracks; ++k) {
-        if (header[kSecondCountsAt + k] > sectorsOnTrack(k + 1)) return false;
+        const std::uint64_t count = header[kSecondCountsAt + k];
+        if (count > sectorsOnTrack(k + 1)) return false;
+        used = used || (k + 1 + kSideTracks != kBamTrack && count < sectorsOnTrack(k + 1));
     }
-    return true;
+    return used;
 }
 
 std::uint64_t Disk71::blockOffset(const track_sector_t& block) const {

@@ -36,9 +36,11 @@ public:
 
     // Sectors of a track of either side (0 outside 1-70).
     static std::uint64_t sectorsOnSide(std::uint64_t track);
-    // Whether a header block (18/0) is a 1571's of both sides: the double-sided flag set, and
-    // each free count of the second side within its track.
-    static bool namesTwoSides(std::span<const std::uint8_t> header);
+    // Whether a header block (18/0) is a 1571's of both sides with blocks of the second side in
+    // use: the double-sided flag set, each free count of the second side within its track, and
+    // one of them below it (track 53 aside, which holds that side's maps). A second side wholly
+    // free holds nothing that a file of the first side alone lacks.
+    static bool usesSecondSide(std::span<const std::uint8_t> header);
 
 protected:
     std::uint64_t sectorsOf(std::uint64_t track) const override { return sectorsOnSide(track); }

@@ -81,6 +81,23 @@ bool Disk80::namesFirstTracks(std::span<const std::uint8_t> firstBam) {
     return coversTracks(firstBam, 1, kTracksPerBamBlock + 1);
 }
 
+bool Disk80::usesSecondSide(const std::function<std::span<const std::uint8_t>(std::uint64_t)>& bamBlock) {
+    for (std::uint64_t index = 1; index * kTracksPerBamBlock < kMaxTracks; ++index) {
+        const std::uint64_t low = index * kTracksPerBamBlock + 1;
+        const std::uint64_t end = std::min(low + kTracksPerBamBlock, kMaxTracks + 1);
+        const std::span<const std::uint8_t> bam = bamBlock(index);
+        if (!coversTracks(bam, low, end)) return true;
+        for (std::uint64_t track = std::max(low, kSideTracks + 1); track < end; ++track) {
+            const std::size_t at = kFirstEntryAt + kEntryBytes * (track - low);
+            const std::uint64_t sectors = zoneSectors(track);
+            for (std::uint64_t sector = 0; sector < sectors; ++sector)
+                if ((bam[at + 1 + sector / 8] & (1u << (sector % 8))) == 0) return true;
+            if (bam[at] != sectors) return true;
+        }
+    }
+    return false;
+}
+
 bool Disk80::isBamBlock(const track_sector_t& block) const {
     return block.track == kBamTrack && block.sector % 3 == 0 && block.sector / 3 < bamBlocks();
 }

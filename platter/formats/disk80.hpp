@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,6 +46,10 @@ public:
     static bool namesDoubleSidedTracks(std::span<const std::uint8_t> secondBam);
     // Whether the first BAM block (38/0) is an 8050's or 8250's: it covers tracks 1-50.
     static bool namesFirstTracks(std::span<const std::uint8_t> firstBam);
+    // Whether an 8250's BAM, its blocks by index (1-3, from 38/3: tracks 51-100, 101-150 and
+    // 151-154), marks a block of the second side (tracks 78-154) in use. A block that is not
+    // there or covers other tracks marks its tracks used.
+    static bool usesSecondSide(const std::function<std::span<const std::uint8_t>(std::uint64_t index)>& bamBlock);
 
 protected:
     Disk80(format_id id, std::uint64_t tracks, std::uint64_t size, std::uint64_t blocks);

@@ -21,6 +21,8 @@ constexpr std::size_t kIdAt = 0x16;
 constexpr std::size_t kBamIdAt = 4;
 constexpr std::size_t kBamHeadBytes = 8;
 constexpr std::uint8_t kPartitionType = 0x85;
+// The DOS version a subdirectory's header keeps at byte 2.
+constexpr std::uint8_t kSubdirectoryDosVersion = 'D';
 
 std::span<std::uint8_t, Disk::kBlockSize> whole(std::uint8_t* block) {
     return std::span<std::uint8_t, Disk::kBlockSize>(block, Disk::kBlockSize);
@@ -58,26 +60,56 @@ bool Disk81::holdsBlock(const track_sector_t& block) const {
     return block.track >= first && block.track - first < frame->size / kSectors;
 }
 
+bool Disk81::holdsDirectory(const dir_entry_t& entry) const {
+    if (!Disk::holdsDirectory(entry)) return false;
+    const std::uint8_t* first = blockData(entry.firstBlock());
+    return first && first[2] == kSubdirectoryDosVersion;
+}
+
 block_range_fault Disk81::partitionFault(const dir_entry_t& entry) const {
-    const block_range_fault area = Disk::partitionFault(entry);
-    if (area != block_range_fault::none || entry.fileType() != kTypeCbm) return area;
+    if (entry.fileType() != kTypeCbm) return Disk::partitionFault(entry);
+    const bool subdirectory = holdsDirectory(entry);
+    const block_range_fault area = subdirectory ? Disk::partitionFault(entry)
+                                                : blockRangeFault(entry.bytes[3], entry.bytes[4], entry.blockCount());
+    if (area != block_range_fault::none) return area;
+    if (!subdirectory) return overlapsPartition(entry) ? block_range_fault::overlapsPartition : block_range_fault::none;
     if (entry.blockCount() < kSmallestPartition) return block_range_fault::smallerThanKind;
     if (entry.bytes[4] != 0 || entry.blockCount() % kSectors != 0) return block_range_fault::notWholeTracks;
     return block_range_fault::none;
 }
 
-bool Disk81::hasAreaFaults() const {
-    std::vector<track_sector_t> blocks;
-    chainStop(directoryStart(), walk_kind::directory, &blocks);
-    for (const track_sector_t& block : blocks) {
+// Every partition entry of the directory against the entry's run, the entry itself among them.
+bool Disk81::overlapsPartition(const dir_entry_t& entry) const {
+    const auto runOf = [](const dir_entry_t& e) {
+        const std::uint64_t first = (e.bytes[3] - std::uint64_t{1}) * kSectors + e.bytes[4];
+        return std::pair{first, first + e.blockCount()};
+    };
+    const auto [first, end] = runOf(entry);
+    std::size_t sharing = 0;
+    forEachPartitionEntry([&](const dir_entry_t& other) {
+        const auto [otherFirst, otherEnd] = runOf(other);
+        if (otherFirst < end && first < otherEnd) ++sharing;
+    });
+    return sharing > 1;
+}
+
+void Disk81::forEachPartitionEntry(const std::function<void(const dir_entry_t&)>& visit) const {
+    for (const track_sector_t& block : directoryBlocks()) {
         const std::uint8_t* data = blockData(block);
         for (std::uint64_t k = 0; data && k < kEntriesPerBlock; ++k) {
             const auto bytes = std::span<const std::uint8_t>(data + k * dir_entry_t::kSize, dir_entry_t::kSize);
             const dir_entry_t entry = dir_entry_t::fromBytes(bytes);
-            if (entry.fileType() == kTypeCbm && partitionFault(entry) != block_range_fault::none) return true;
+            if (entry.fileType() == kTypeCbm) visit(entry);
         }
     }
-    return false;
+}
+
+bool Disk81::hasAreaFaults() const {
+    bool faults = false;
+    forEachPartitionEntry([&](const dir_entry_t& entry) {
+        faults = faults || partitionFault(entry) != block_range_fault::none;
+    });
+    return faults;
 }
 
 void Disk81::addEntryStructure(const dir_entry_t& entry, StructureMap& map) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -36,8 +37,12 @@ public:
     bool isBamBlock(const track_sector_t& block) const override;
     // Inside an entered partition, only the blocks of its tracks.
     bool holdsBlock(const track_sector_t& block) const override;
-    // Also a partition that is not whole tracks from a track's first sector, or is smaller
-    // than the 120 blocks that hold its own header, BAM and directory: no 1581 enters it.
+    // A partition holds a subdirectory when its first block is a subdirectory's header ('D' at
+    // byte 2); any other is an area the disk reserves, of any run of blocks, read as its blocks.
+    bool holdsDirectory(const dir_entry_t& entry) const override;
+    // Also a reserved area that shares blocks with another partition of its directory, and a
+    // subdirectory that is not whole tracks from a track's first sector, or is smaller than the
+    // 120 blocks that hold its own header, BAM and directory: no 1581 enters it.
     block_range_fault partitionFault(const dir_entry_t& entry) const override;
     bool hasAreaFaults() const override;
     // A partition with a directory of its own (its header links to a block of its first track
@@ -77,6 +82,10 @@ private:
         std::uint64_t firstTrack = 0;
         std::uint64_t blocks = 0;
     };
+    // Whether the partition's run of blocks shares one with another partition of the directory.
+    bool overlapsPartition(const dir_entry_t& entry) const;
+    // Each partition entry of the current directory.
+    void forEachPartitionEntry(const std::function<void(const dir_entry_t&)>& visit) const;
     // The free count and map of a track in the BAM kept on `bamTrack`.
     std::optional<BamTrack> bamEntryOn(std::uint64_t bamTrack, std::uint64_t track) const;
     // Writes the BAM of `bamTrack` with tracks `firstFree` to `lastFree` free,

@@ -270,7 +270,9 @@ entry_read_t DiskD2M::readEntryData(const dir_entry_t& entry, std::vector<track_
                                     const entry_sink_t* sink) {
     entry_read_t read;
     const cmd_partition_t partition = cmd_partition_t::of(entry);
-    if (partition.units == 0 || partition.type == cmd_partition_t::kSystemType) {
+    // The system partition is the table itself: an entry without data of its own.
+    if (partition.type == cmd_partition_t::kSystemType) return read;
+    if (partition.units == 0) {
         read.outcome = read_outcome::unreadable;
         return read;
     }

@@ -53,18 +53,20 @@ bool DiskNP::isBamHead(std::span<const std::uint8_t> block) {
     return block.size() >= kBlockSize && block[2] == 'H' && block[3] == 0xb7;
 }
 
-// As many tracks as the BAM records when the file ends before them: a cut image, whose
-// missing blocks are missing. Otherwise whole tracks only: a size that is no multiple of a
-// track, or beyond 255 tracks, is kept to the whole tracks it holds and flagged.
+// As many tracks as the BAM records when the file ends before a block of them in use: a cut
+// image, whose missing blocks are missing. Tracks past the file's end that the BAM marks wholly
+// free lose nothing: the image is the tracks its file holds. Those are whole tracks only: a
+// size that is no multiple of a track, or beyond 255 tracks, is kept to the whole tracks it
+// holds and flagged.
 void DiskNP::parseImage() {
     setLastError(kErrNone);
     const std::uint64_t size = providerSize();
     const std::uint64_t tracks = std::min(size / kTrackBytes, kMaxTracks);
     setGeometry(geometryOf(1));
     const std::uint64_t recorded = tracksRecorded(blockBytes(kBamHead));
-    if (recorded > tracks) {
-        setGeometry(geometryOf(recorded));
-    } else {
+    setGeometry(geometryOf(std::max<std::uint64_t>(recorded, 1)));
+    const bool cut = recorded > tracks && (!trackMap(recorded) || highestUsedTrack() > tracks);
+    if (!cut) {
         if (size % kTrackBytes != 0 || tracks == 0 || size > kMaxTracks * kTrackBytes) markSizeUnknown();
         setGeometry(geometryOf(tracks));
     }

@@ -183,16 +183,29 @@ const DiskT64::tape_index_t& DiskT64::tapeIndex() const {
         while (next < files.size() && files[next].offset == files[first].offset) ++next;
         const bool last = next == files.size();
         const std::uint64_t bound = last ? std::max(index.size, files[first].offset) : files[next].offset;
+        // Beside others, an entry whose addresses give it no bytes (a slot a tape tool wrote and
+        // never filled) holds none and shares nothing; the rest share what is there.
+        const auto holdsNothing = [&](const tape_file_t& file) { return next - first > 1 && claimsNoBytes(file); };
+        const std::size_t claimants =
+            static_cast<std::size_t>(std::count_if(files.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   files.begin() + static_cast<std::ptrdiff_t>(next),
+                                                   [&](const tape_file_t& file) { return !holdsNothing(file); }));
+        std::size_t claimant = first;
         for (std::size_t i = first; i < next; ++i) {
-            measureFile(files[i], bound, next - first > 1, last);
+            if (holdsNothing(files[i])) {
+                files[i].endAgrees = true;
+            } else {
+                measureFile(files[i], bound, claimants > 1, last);
+                claimant = i;
+            }
             index.fileOfSlot[files[i].slot] = i;
         }
         // An end address that overshoots the next entry's data, or stops short of data that
         // are no padding: the offsets or the end address lie, and either neighbour may hold
         // the other's bytes.
-        if (next - first == 1 && files[first].faults & kDisagrees) {
-            if (files[first].overshoots && !last) files[next].faults |= kDisagrees;
-            if (!files[first].overshoots && first > inside) files[first - 1].faults |= kDisagrees;
+        if (claimants == 1 && files[claimant].faults & kDisagrees) {
+            if (files[claimant].overshoots && !last) files[next].faults |= kDisagrees;
+            if (!files[claimant].overshoots && first > inside) files[first - 1].faults |= kDisagrees;
         }
     }
     // Data inside the directory lie somewhere else, and data that begin inside the slots the
@@ -210,6 +223,11 @@ const DiskT64::tape_index_t& DiskT64::tapeIndex() const {
     std::sort(index.byView.begin(), index.byView.end());
     index.valid = true;
     return index;
+}
+
+bool DiskT64::claimsNoBytes(const tape_file_t& file) const {
+    const std::span<const std::uint8_t> entry = tapeBytes(slotOffset(file.slot), kEntrySize);
+    return wordAt(&entry[kStartAt], 2) == wordAt(&entry[kEndAt], 2);
 }
 
 void DiskT64::measureFile(tape_file_t& file, std::uint64_t bound, bool shared, bool last) const {

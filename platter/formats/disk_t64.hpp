@@ -151,6 +151,8 @@ private:
     // Sizes a file whose data end where the next entry's data begin (`bound`); `shared` when
     // other entries start their data at its offset, `last` when none start theirs further on.
     void measureFile(tape_file_t& file, std::uint64_t bound, bool shared, bool last) const;
+    // Whether a file's entry gives the same start and end address: no bytes.
+    bool claimsNoBytes(const tape_file_t& file) const;
     void forgetIndex() { index_.valid = false; }
     std::optional<tape_file_t> fileOfSlot(std::uint64_t slot) const;
     // The file whose data start at `offset`, as a CBM view keeps it; of several, the one with

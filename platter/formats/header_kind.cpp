@@ -10,13 +10,17 @@ namespace {
 
 std::uint64_t d64HeaderOffset() { return Disk41::firstBlockOfTrack(Disk41::kDirectoryTrack) * Disk::kBlockSize; }
 
-// The larger kind the header of an image of the identified kind names, or that kind.
+// The larger kind the header of an image of the identified kind names, or that kind. A larger
+// kind whose part past the file's end its BAM marks wholly free loses nothing there: the file
+// is the smaller kind's image it holds.
 format_id largerKindOfHeader(format_id identified, const FileBlockReader& read) {
     switch (identified) {
-        case format_id::d64: return Disk71::namesTwoSides(read(d64HeaderOffset())) ? format_id::d71 : identified;
+        case format_id::d64: return Disk71::usesSecondSide(read(d64HeaderOffset())) ? format_id::d71 : identified;
         case format_id::d80: {
-            const std::uint64_t secondBam = Disk80::offsetOf(makeBlock(Disk80::kBamTrack, 3));
-            return Disk80::namesDoubleSidedTracks(read(secondBam)) ? format_id::d82 : identified;
+            const auto bam = [&read](std::uint64_t index) {
+                return read(Disk80::offsetOf(makeBlock(Disk80::kBamTrack, 3 * index)));
+            };
+            return Disk80::namesDoubleSidedTracks(bam(1)) && Disk80::usesSecondSide(bam) ? format_id::d82 : identified;
         }
         default: return identified;
     }

@@ -13,9 +13,10 @@ namespace platter {
 // The 256 bytes of the file at a byte offset, or an empty span where the file ends before them.
 using FileBlockReader = std::function<std::span<const std::uint8_t>(std::uint64_t offset)>;
 
-// `identified`, or the larger kind the file is a cut image of: the one its header names (a
-// 1541 image whose header is a 1571's of both sides is a D71, an 8050 image whose BAM covers
-// the 8250's tracks a D82), or the image kind its extension names (`named`, none without one)
+// `identified`, or the larger kind the file is a cut image of: the one its header names where
+// blocks past the file's end are in use (a 1541 image whose header is a 1571's of both sides,
+// with blocks of the second side in use, is a D71, an 8050 image whose BAM covers the 8250's
+// tracks and uses some of its second side a D82), or the image kind its extension names (`named`, none without one)
 // where the file lacks the header and BAM of the identified kind (a D81 cut to a D64's size
 // has no BAM on 18/0) or where an image of `named` may begin with one of the identified kind
 // (a CMD image with its first partition).

@@ -317,13 +317,14 @@ std::uint64_t PartCFS::fileSize(std::uint64_t index) {
 }
 
 // The bytes the block lists give, up to the size field. A size the partition cannot hold is
-// no size at all: such an entry gives nothing.
+// no size at all: such an entry gives nothing. A subdirectory holds entries, no data of its own.
 entry_read_t PartCFS::readEntryData(const dir_entry_t& entry, std::vector<track_sector_t>* /*blocks*/,
                                     const entry_sink_t* /*sink*/) {
     entry_read_t read;
+    if (entry.fileType() == kTypeCbm) return read;
     read.outcome = read_outcome::unreadable;
     const std::span<const std::uint8_t> raw = rawEntryOf(entry);
-    if (raw.empty() || entry.fileType() == kTypeDel || entry.fileType() == kTypeCbm) return read;
+    if (raw.empty()) return read;
     const std::uint64_t size = sizeField(raw);
     if (size > end_ - start_) return read;
     return readBlockLists(sectorAt(raw, kFirstAt), size);

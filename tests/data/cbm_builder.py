@@ -21,6 +21,22 @@ def d64_offset(track, sector):
     return (sum(d64_sectors(t) for t in range(1, track)) + sector) * 256
 
 
+def d81_offset(track, sector):
+    """Byte offset of a block of a D81 image."""
+    return ((track - 1) * 40 + sector) * 256
+
+
+def d81_mark(image, bam_track, track, sector, free):
+    """Marks a block free or used in the 1581 BAM kept on `bam_track`, its count following."""
+    entry = d81_offset(bam_track, 1 if track <= 40 else 2) + 10 + 6 * ((track - 1) % 40 + 1)
+    byte = entry + 1 + sector // 8
+    if free:
+        image[byte] |= 1 << (sector % 8)
+    else:
+        image[byte] &= ~(1 << (sector % 8)) & 255
+    image[entry] = sum(bin(image[entry + 1 + k]).count("1") for k in range(5))
+
+
 def cbm_name(text, length=16):
     """ASCII text as a PETSCII name padded with 0xA0."""
     raw = text.encode("ascii")

@@ -5,6 +5,7 @@
 #   pattern SIZE SEED [STEP] > FILE
 #   check_extract IMAGE NAME FILE...
 #   patch_link IMAGE COPY OFFSET TRACK SECTOR
+#   patch_bytes IMAGE COPY OFFSET HEX [OFFSET HEX]...
 set -eu
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -32,8 +33,14 @@ check_extract() {
 
 # COPY is IMAGE with the two link bytes of the block at byte OFFSET set to TRACK and SECTOR.
 patch_link() {
-    python3 -c "import sys; b = bytearray(open(sys.argv[1], 'rb').read()); o = int(sys.argv[3]); \
-b[o:o + 2] = bytes((int(sys.argv[4]), int(sys.argv[5]))); open(sys.argv[2], 'wb').write(b)" "$@"
+    patch_bytes "$1" "$2" "$3" "$(printf '%02x%02x' "$4" "$5")"
+}
+
+# COPY is IMAGE with the bytes HEX (hex digits) written at byte OFFSET, for each pair.
+patch_bytes() {
+    python3 -c "import sys; b = bytearray(open(sys.argv[1], 'rb').read()); pairs = sys.argv[3:]
+for at, raw in zip(pairs[::2], map(bytes.fromhex, pairs[1::2])): b[int(at, 0):int(at, 0) + len(raw)] = raw
+open(sys.argv[2], 'wb').write(b)" "$@"
 }
 
 # A REL file in the P00 family's form: the "C64File" header with NAME and RECORDLENGTH, then

@@ -12,7 +12,8 @@ pattern 508 4 > f508.bin
 pattern 509 5 > f509.bin
 pattern 177800 6 > f700blocks.bin
 
-rm -f base.d64 speed40.d64 dolphin40.d64 cut40.d64 file_into_header.d64 rel.d64 rel_cut.d64 rel_runs_on.d64
+rm -f base.d64 speed40.d64 dolphin40.d64 cut40.d64 file_into_header.d64 rel.d64 rel_cut.d64 rel_runs_on.d64 \
+    art.d64 art_counted.d64 free40.d64 used40.d64 errors40.d64 tracks42.d64
 # 35 tracks: one entry of each kind, in this order.
 cc1541 -q -n "TEST DISK" -i "ab 2a" \
     -f "HELLO" -w f254.bin \
@@ -33,6 +34,22 @@ cc1541 -q -5 -n "DOLPHIN" -i "dd 2a" -f "ONE" -w f508.bin dolphin40.d64
 head -c 174848 speed40.d64 >cut40.d64
 # base.d64 whose HELLO links from its block 1/0 into the header 18/0.
 patch_link base.d64 file_into_header.d64 0 18 0
+# Directory art as demo disks draw it: base.d64 whose entry 5 (DEL, at byte 0x166A2) is a row
+# of type $8F and 0 blocks that starts at the header 18/0; art_counted.d64 counts 1 block there.
+patch_bytes base.d64 art.d64 0x166A2 8f1200 0x166BE 0000
+patch_bytes base.d64 art_counted.d64 0x166A2 821200 0x166BE 0100
+# A 40-track SpeedDOS disk copied as 35 tracks: base.d64 with the entries of tracks 36-40 at
+# $C0 of its BAM (byte 0x165C0), each wholly free; used40.d64 marks 36/0 used, which the file
+# ends before.
+patch_bytes base.d64 free40.d64 0x165C0 11ffff0111ffff0111ffff0111ffff0111ffff01
+patch_bytes free40.d64 used40.d64 0x165C0 10feff01
+# speed40.d64 with an error table (197376 bytes: 40 tracks, 768 error bytes): every block good
+# (1) but 40/16, a free block, whose byte 21 records a read error (no sync).
+python3 -c "import sys; t = bytearray([1] * 768); t[767] = 21; sys.stdout.buffer.write(open('speed40.d64', 'rb').read() + t)" \
+    >errors40.d64
+# base.d64 on a 42-track disk: tracks 36-42 formatted empty (each block 0x4B, then 255 0x01).
+python3 -c "import sys; sys.stdout.buffer.write(open('base.d64', 'rb').read() + (b'\x4b' + b'\x01' * 255) * 7 * 17)" \
+    >tracks42.d64
 
 # rel.d64 (cbmconvert, from R00 files): ONE (7 bytes); RELFILE, 130 records of 254 bytes (seed
 # 8): 130 data blocks in two side sectors; SMALLREL, 10 records of 30 bytes (seed 9): two data

@@ -12,8 +12,12 @@
 # the image's: BAD0 from 0/0, BAD40 from 40/0 (the directory track), BAD81 from 81/0,
 # BAD200 from 200/0, and BADEND from 79/0 (past track 80).
 # bad_inner.d81: p.d81 whose partition links outside its area (its directory block 70/3 to
-# 75/0, INNER's 70/4 to 1/0), with five more partition entries no 1581 enters: SIZE0, SIZE1,
-# SIZE119 and SIZE121 from 70/0 with those sizes, and SECTOR5 of 120 blocks from 73/5.
+# 75/0, INNER's 70/4 to 1/0), with five more partition entries whose first block holds a
+# subdirectory's header, which no 1581 enters: SIZE0, SIZE1, SIZE119 and SIZE121 from 70/0
+# (PART's header) with those sizes, and SECTOR5 of 120 blocks from 73/5, given a header there.
+# reserved.d81: c.d81 with a partition "5 BLOCKS" of 5 blocks from 1/7 (pattern 1280, seed 4),
+# marked used as the drive marks it, whose first block holds no header: an area the disk
+# reserves. reserved_header.d81 writes a subdirectory's header into 1/7.
 # dir_into_bam.d81: c.d81 whose directory block 40/3 links to the BAM block 40/1.
 # bfile_into_part.d81: p.d81 whose BFILE links from 1/6 to the partition's header 70/0.
 # rel.d81 (cc1541, then patched): ONE (7 bytes); BIGREL, 1460 records of 127 bytes (seed 10):
@@ -30,27 +34,19 @@ pattern 60000 2 >"$tmp/big.prg"
 pattern 185420 10 >"$tmp/bigrel.rel"
 pattern 300 9 >"$tmp/smallrel.rel"
 
-rm -f c.d81 p.d81 bad_parts.d81 bad_inner.d81 dir_into_bam.d81 bfile_into_part.d81 rel.d81
+rm -f c.d81 p.d81 bad_parts.d81 bad_inner.d81 dir_into_bam.d81 bfile_into_part.d81 rel.d81 reserved.d81 \
+    reserved_header.d81
 cbmconvert -v0 -D8 c.d81 -n "$tmp/one.prg" "$tmp/big.prg"
 cc1541 -q -n "d81 disk" -i "81" -f afile -w "$tmp/one.prg" -f bfile -w "$tmp/big.prg" p.d81 >/dev/null
 
 python3 - p.d81 <<'PY'
 import sys
-from cbm_builder import pattern
+from cbm_builder import d81_mark, d81_offset as at, pattern
 P, TRACKS = 70, 3
 image = bytearray(open(sys.argv[1], "rb").read())
-def at(t, s): return ((t - 1) * 40 + s) * 256
-def bam_entry(bam_track, t):
-    return at(bam_track, 1 if t <= 40 else 2) + 10 + 6 * ((t - 1) % 40 + 1)
-def mark(bam_track, t, s, free):
-    e = bam_entry(bam_track, t)
-    byte = e + 1 + s // 8
-    if free: image[byte] |= 1 << (s % 8)
-    else: image[byte] &= ~(1 << (s % 8)) & 255
-    image[e] = sum(bin(image[e + 1 + k]).count("1") for k in range(5))
 for t in range(P, P + TRACKS):
     for s in range(40):
-        mark(40, t, s, False)
+        d81_mark(image, 40, t, s, False)
 # The entry in the third slot of 40/3.
 e = at(40, 3) + 2 * 32
 image[e + 2:e + 32] = bytes((0x85, P, 0)) + b"PART".ljust(16, b"\xa0") + bytes(9) + bytes((120, 0))
@@ -62,10 +58,10 @@ image[at(P, 1):at(P, 1) + 7] = bytes((P, 2, ord("D"), 0xBB)) + b"PA" + bytes((0x
 image[at(P, 2):at(P, 2) + 7] = bytes((0, 0xFF, ord("D"), 0xBB)) + b"PA" + bytes((0xC0,))
 for t in range(P, P + TRACKS):
     for s in range(40):
-        mark(P, t, s, True)
+        d81_mark(image, P, t, s, True)
 inner = pattern(300, 3)
 for s in range(6):
-    mark(P, P, s, False)
+    d81_mark(image, P, P, s, False)
 d = at(P, 3)
 image[d:d + 2] = bytes((0, 0xFF))
 image[d + 2:d + 32] = bytes((0x82, P, 4)) + b"INNER".ljust(16, b"\xa0") + bytes(9) + bytes((2, 0))
@@ -88,8 +84,8 @@ PY
 
 python3 - p.d81 bad_inner.d81 <<'PY'
 import sys
+from cbm_builder import d81_offset as at
 image = bytearray(open(sys.argv[1], "rb").read())
-def at(t, s): return ((t - 1) * 40 + s) * 256
 image[at(70, 3):at(70, 3) + 2] = bytes((75, 0))
 image[at(70, 4):at(70, 4) + 2] = bytes((1, 0))
 parts = ((b"SIZE0", 70, 0, 0), (b"SIZE1", 70, 0, 1), (b"SIZE119", 70, 0, 119), (b"SIZE121", 70, 0, 121),
@@ -97,6 +93,7 @@ parts = ((b"SIZE0", 70, 0, 0), (b"SIZE1", 70, 0, 1), (b"SIZE119", 70, 0, 119), (
 for slot, (name, track, sector, blocks) in enumerate(parts, start=3):
     e = at(40, 3) + slot * 32
     image[e + 2:e + 32] = bytes((0x85, track, sector)) + name.ljust(16, b"\xa0") + bytes(9) + bytes((blocks, 0))
+image[at(73, 5):at(73, 5) + 20] = bytes((73, 8, ord("D"), 0)) + b"SECTOR5".ljust(16, b"\xa0")
 open(sys.argv[2], "wb").write(image)
 PY
 
@@ -137,6 +134,21 @@ for slot, length in ((1, 127), (2, 30)):
     blocks = len(data) + count + 1
     image[e + 30:e + 32] = bytes((blocks & 255, blocks >> 8))
 open(sys.argv[1], "wb").write(image)
+PY
+
+python3 - c.d81 reserved.d81 reserved_header.d81 <<'PY'
+import sys
+from cbm_builder import cbm_name, d81_mark, d81_offset as at, pattern
+image = bytearray(open(sys.argv[1], "rb").read())
+e = at(40, 3) + 2 * 32
+assert image[e + 2] == 0
+image[e + 2:e + 32] = bytes((0x85, 1, 7)) + cbm_name("5 BLOCKS") + bytes(9) + bytes((5, 0))
+for s in range(7, 12):
+    d81_mark(image, 40, 1, s, False)
+image[at(1, 7):at(1, 12)] = pattern(1280, 4)
+open(sys.argv[2], "wb").write(image)
+image[at(1, 7):at(1, 7) + 20] = bytes((1, 10, ord("D"), 0)) + cbm_name("5 BLOCKS")
+open(sys.argv[3], "wb").write(image)
 PY
 
 patch_link c.d81 dir_into_bam.d81 $(((39 * 40 + 3) * 256)) 40 1

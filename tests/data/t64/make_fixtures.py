@@ -28,6 +28,8 @@ SECOND the data offset 10, shared_offset.t64 gives HELLO SECOND's offset,
 inside_data.t64 starts HELLO's data 100 bytes into SECOND's; few_slots.t64 has
 a header that counts 1 entry where the directory holds SECOND too, and
 xmodem.t64 is padded with 0x1A to 128 bytes as an XMODEM transfer pads.
+empty_slots.t64: files.t64 with room for two more slots, which hold what tape tools write for
+entries they never filled: type 1, start and end address 0, the data offset at the tape's end.
 """
 import os
 import struct
@@ -81,6 +83,10 @@ write("few_slots.t64", patched(whole, 0x22, 1, 2))
 write("xmodem.t64", whole + b"\x1a" * (-len(whole) % 128))
 write("cut.t64", tape(banner, b"TEST TAPE", 3, 2, files)[:600])
 write("nine.t64", header(banner, b"TEST TAPE", 9, 9) + tape(banner, b"TEST TAPE", 3, 2, files)[64:])
+slots = bytearray(tape(banner, b"TEST TAPE", 5, 2, files))
+for slot in (3, 4):
+    slots[64 + 32 * slot:64 + 32 * slot + 32] = entry(b"", 0, 0, len(slots))
+write("empty_slots.t64", bytes(slots))
 
 files = [(0, b"ONE", 0x1000, 0x1000 + 40, pattern(40, 13)), (1, b"TWO", 0x2000, 0xC3C6, pattern(20, 14))]
 write("other.t64", tape(b"C64S tape file\r\n", b"OTHER", 2, 5, files, padding=b"\0" * 10))

@@ -188,7 +188,8 @@ TEST(DiskChain, GeosVlirFileComesOutInConvertLayout) {
 
 // An entry's chain whose last block says no size is kept whole and cut short; one of blocks
 // that starts nowhere holds nothing, while directory art (DEL, or no blocks) is empty and whole,
-// a DEL entry of no blocks into the directory too; any other entry there runs into it.
+// an entry of no blocks of any type into the header or directory too; one that counts blocks
+// there runs into it.
 TEST(DiskChain, ALastBlockThatSaysNoSizeIsKeptWholeAndAStartAtNothingHoldsNothing) {
     struct case_t {
         std::uint8_t type;
@@ -206,7 +207,11 @@ TEST(DiskChain, ALastBlockThatSaysNoSizeIsKeptWholeAndAStartAtNothingHoldsNothin
                            {0x80, 0, 0, 2, read_outcome::whole, 0},
                            {0x82, 0, 0, 2, read_outcome::whole, 0},
                            {0x80, 18, 0, 2, read_outcome::whole, 0, 1},
-                           {0x82, 18, 1, 2, read_outcome::unreadable, 0, 1}}) {
+                           {0x82, 18, 0, 2, read_outcome::whole, 0, 1},
+                           {0x8f, 18, 0, 2, read_outcome::whole, 0, 0},
+                           {0xc1, 18, 0, 2, read_outcome::whole, 0, 0},
+                           {0x82, 18, 1, 2, read_outcome::unreadable, 0, 1},
+                           {0x8f, 18, 1, 2, read_outcome::unreadable, 0, 0}}) {
         TestImage image = TestImage::blank();
         writeTrackOneChain(image, 2, c.lastByte);
         dir_entry_t entry;

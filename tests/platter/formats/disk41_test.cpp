@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tests/support/bam_edits.hpp"
 #include "tests/support/d64_image.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/disk_reads.hpp"
@@ -219,8 +220,9 @@ TEST(Disk41Layout, ImageSizesAndErrorBytes) {
     }
 }
 
-// What the header and BAM say decides the tracks: a file cut to a smaller size is the image it
-// was cut from, missing blocks; a 35-track BAM with anything past track 35's entry stays 35.
+// What the header and BAM say decides the tracks where they say a block is used: a file cut to
+// a smaller size is the image it was cut from, missing blocks; a 35-track BAM with anything past
+// track 35's entry stays 35.
 TEST(Disk41Layout, ACutImageHasTheTracksItsBamNames) {
     const bytes_t base = test_support::readFixture("d64/base.d64");
     const bytes_t speed = test_support::readFixture("d64/speed40.d64");
@@ -241,6 +243,10 @@ TEST(Disk41Layout, ACutImageHasTheTracksItsBamNames) {
         formatted41.insert(formatted41.end(), 255, 0x01);
     }
     formatted41.resize(Disk41::kSize42, 0x01);
+    // dolphin40.d64 has tracks 36-40 free; one block of track 36 used.
+    bytes_t dolphinUsed = dolphin;
+    const std::uint8_t used36[] = {16, 0xfe, 0xff, 0x01};
+    std::copy(std::begin(used36), std::end(used36), dolphinUsed.begin() + static_cast<std::ptrdiff_t>(test_support::d64Offset(18, 0) + 0xac));
     struct cut_case_t {
         const char* what;
         bytes_t bytes;
@@ -250,10 +256,9 @@ TEST(Disk41Layout, ACutImageHasTheTracksItsBamNames) {
     };
     const cut_case_t cases[] = {
         {"40 tracks cut to 35", cut(speed, Disk41::kSize35), 40, true, false},
-        {"40 tracks cut to 35 with error bytes", cut(dolphin, Disk41::kSize35 + Disk41::kBlocks35), 40, true, false},
-        {"40 tracks cut to an odd size", cut(speed, 180000), 40, true, true},
-        {"42 tracks cut to 40 with error bytes", cut(formatted41, Disk41::kSize40 + Disk41::kBlocks40), 42, true,
+        {"40 tracks cut to 35 with error bytes", cut(dolphinUsed, Disk41::kSize35 + Disk41::kBlocks35), 40, true,
          false},
+        {"40 tracks cut to an odd size", cut(speed, 180000), 40, true, true},
         {"42 tracks cut to an odd size", cut(formatted41, 200000), 42, true, true},
         {"zeros past track 35's entry", withHeaderBytes(0xac, bytes_t(40, 0)), 35, false, false},
         {"bytes past track 35's entry", withHeaderBytes(0xac, patternBytes(40, 9)), 35, false, false},
@@ -273,10 +278,64 @@ TEST(Disk41Layout, ACutImageHasTheTracksItsBamNames) {
     TestImage odd = TestImage::fromBytes(cut(formatted41, 200000));
     EXPECT_EQ(odd.block(41, 0)[0], 0x4b);
     EXPECT_EQ(odd.block(41, 13), nullptr);
+}
+
+// A 40-track disk copied as 35 tracks whose BAM marks tracks 36-40 wholly free lost nothing: the
+// image is its 35 tracks, in any of the three layouts and with or without error bytes. The
+// PrologicDOS name and ID are where that DOS keeps them.
+TEST(Disk41Layout, ThirtyFiveTracksOfAFortyTrackDiskWhoseLastTracksAreFreeAreWhole) {
+    const bytes_t base = test_support::readFixture("d64/base.d64");
+    const std::size_t header = test_support::d64Offset(18, 0);
+    for (const std::size_t layoutAt : {std::size_t{0xc0}, std::size_t{0xac}, std::size_t{0x90}}) {
+        for (const bool errors : {false, true}) {
+            SCOPED_TRACE(std::to_string(layoutAt) + (errors ? " with error bytes" : ""));
+            bytes_t bytes = base;
+            const auto name = base.begin() + static_cast<std::ptrdiff_t>(header + 0x90);
+            if (layoutAt == 0x90) std::copy_n(name, 0x1b, bytes.begin() + static_cast<std::ptrdiff_t>(header + 0xa4));
+            test_support::freeFortyTrackEntries(bytes, layoutAt);
+            if (errors) bytes.resize(Disk41::kSize35 + Disk41::kBlocks35, 1);
+            TestImage image = TestImage::fromBytes(bytes);
+            EXPECT_EQ(image.disk->trackCount(), 35u);
+            EXPECT_EQ(image.disk->hasErrorBytes(), errors);
+            EXPECT_TRUE(image.disk->damage().whole());
+            EXPECT_EQ(image.disk->blocksFree(), 652u);
+            EXPECT_TRUE(std::equal(name, name + 16, image.disk->diskName()));
+            EXPECT_TRUE(std::equal(name + 0x12, name + 0x14, image.disk->diskId()));
+            // One block of track 36 used is a 40-track image cut short.
+            bytes[header + layoutAt] = 16;
+            bytes[header + layoutAt + 1] = 0xfe;
+            TestImage cutShort = TestImage::fromBytes(bytes);
+            EXPECT_EQ(cutShort.disk->trackCount(), 40u);
+            EXPECT_TRUE(cutShort.disk->damage().missesBlocks);
+        }
+    }
+}
+
+// The size decides 40 tracks with error bytes, whatever the bytes after track 40 hold: a table
+// of DOS error numbers or codes, or one that mixes them, which is read as a table of 35 tracks is.
+TEST(Disk41Layout, FortyTracksWithErrorBytesAreTheirSizes) {
+    const bytes_t speed = test_support::readFixture("d64/speed40.d64");
+    const std::size_t at181 = 358;  // the error byte of 18/1
+    for (const std::uint8_t good : {std::uint8_t{0}, std::uint8_t{1}}) {
+        for (const std::uint8_t bad : {std::uint8_t{3}, std::uint8_t{21}}) {
+            SCOPED_TRACE(std::to_string(good) + " " + std::to_string(bad));
+            bytes_t bytes = speed;
+            bytes.resize(Disk41::kSize40 + Disk41::kBlocks40, good);
+            bytes[Disk41::kSize40 + at181] = bad;
+            TestImage image = TestImage::fromBytes(bytes);
+            EXPECT_EQ(image.disk->trackCount(), 40u);
+            EXPECT_EQ(image.disk->errorBytes().size(), 768u);
+            EXPECT_FALSE(image.disk->damage().missesBlocks);
+            EXPECT_EQ(image.disk->damage().directory.end, chain_end::unreadable);
+            EXPECT_EQ(image.disk->blocksFree(), 47u);
+        }
+    }
     // Zeros after 40 tracks cannot be told from an error table of no errors.
-    TestImage zeros = TestImage::fromBytes(cut(base, Disk41::kSize40 + Disk41::kBlocks40));
-    EXPECT_EQ(zeros.disk->trackCount(), 40u);
-    EXPECT_TRUE(zeros.disk->hasErrorBytes());
+    bytes_t zeros = speed;
+    zeros.resize(Disk41::kSize40 + Disk41::kBlocks40, 0);
+    TestImage image = TestImage::fromBytes(zeros);
+    EXPECT_EQ(image.disk->trackCount(), 40u);
+    EXPECT_TRUE(image.disk->damage().whole());
 }
 
 TEST(Disk41Layout, FortyTwoTracksReachEveryBlockButHaveNoBamBitsPastTrack35) {

@@ -78,6 +78,45 @@ TEST(Disk81Partition, AnAreaThatIsNotTheImagesIsRefusedWhole) {
     EXPECT_TRUE(cut.file(2).empty());
 }
 
+// A partition whose first block holds no subdirectory header is an area the disk reserves, of
+// any run of blocks: read as its blocks, never entered. With a header there it is a
+// subdirectory, which its size must hold; a reserved area over another partition's blocks is
+// none the disk can use.
+TEST(Disk81Partition, APartitionWithoutAHeaderIsAReservedArea) {
+    D81Image reserved = D81Image::fromFixture("d81/reserved.d81");
+    Disk81& disk = *reserved.disk;
+    dir_entry_t area;
+    ASSERT_TRUE(disk.getEntry(2, false, area));
+    EXPECT_FALSE(disk.holdsDirectory(area));
+    EXPECT_EQ(disk.partitionFault(area), block_range_fault::none);
+    EXPECT_TRUE(disk.damage().maySave());
+    EXPECT_EQ(reserved.file(2), patternBytes(1280, 4));
+    track_sector_t first;
+    EXPECT_FALSE(disk.openDirectory(area, first, false));
+
+    D81Image header = D81Image::fromFixture("d81/reserved_header.d81");
+    EXPECT_TRUE(header.disk->holdsDirectory(area));
+    EXPECT_EQ(header.disk->partitionFault(area), block_range_fault::smallerThanKind);
+    EXPECT_FALSE(header.disk->damage().maySave());
+
+    // p.d81 with a reserved area of 5 blocks inside PART (tracks 70-72), then beside it.
+    D81Image inside = D81Image::fromFixture("d81/p.d81");
+    const std::uint8_t reservedEntry[] = {0x85, 72, 30};
+    std::uint8_t* slot = inside.block(40, 3) + 3 * 32 + 2;
+    std::copy(std::begin(reservedEntry), std::end(reservedEntry), slot);
+    slot[28] = 5;
+    dir_entry_t overlapping;
+    ASSERT_TRUE(inside.disk->getEntry(3, false, overlapping));
+    EXPECT_EQ(inside.disk->partitionFault(overlapping), block_range_fault::overlapsPartition);
+    dir_entry_t part;
+    ASSERT_TRUE(inside.disk->getEntry(2, false, part));
+    EXPECT_EQ(inside.disk->partitionFault(part), block_range_fault::none);
+    slot[1] = 73;
+    ASSERT_TRUE(inside.disk->getEntry(3, false, overlapping));
+    EXPECT_EQ(inside.disk->partitionFault(overlapping), block_range_fault::none);
+    EXPECT_TRUE(inside.disk->damage().maySave());
+}
+
 TEST(Disk81Partition, WalksInsideEndAtItsAreasEdge) {
     D81Image image = D81Image::fromFixture("d81/bad_inner.d81");
     Disk81& disk = *image.disk;

@@ -77,6 +77,10 @@ TEST(DiskD2M, NewImageHoldsOnlyTheSystemPartition) {
     EXPECT_EQ(nameOf(system), cbmName("SYSTEM", false));
     EXPECT_EQ(disk->typeWord(system), "SYS");
     EXPECT_EQ(disk->openPartition(system), nullptr);
+    // The table itself: an entry without data of its own.
+    const entry_read_t read = disk->readEntry(system);
+    EXPECT_TRUE(read.whole());
+    EXPECT_TRUE(read.bytes.empty());
     EXPECT_FALSE(disk->showsBlocksFree());
     EXPECT_FALSE(disk->showsEntryFlags());
     std::array<std::uint8_t, 16> name;

@@ -116,15 +116,18 @@ TEST(DiskIDE64, CfsPartitionReadsItsFilesAndDirectories) {
     ASSERT_TRUE(readWhole(*part, rel, data));
     EXPECT_EQ(data, patternBytes(1000, 4));
 
+    // A DEL entry of no bytes and a subdirectory hold no data: both read whole and empty.
     const dir_entry_t gone = named(*part, "GONE");
     EXPECT_EQ(gone.typeByte(), 0x80);
     data.clear();
-    EXPECT_TRUE(part->readFileByIndex(3, false, data));
+    EXPECT_TRUE(readWhole(*part, gone, data));
     EXPECT_TRUE(data.empty());
 
     const dir_entry_t sub = named(*part, "SUB");
     EXPECT_EQ(part->typeWord(sub), "DIR");
     EXPECT_TRUE(part->holdsDirectory(sub));
+    EXPECT_TRUE(readWhole(*part, sub, data));
+    EXPECT_TRUE(data.empty());
     track_sector_t first;
     ASSERT_TRUE(part->openDirectory(sub, first, false));
     ASSERT_EQ(part->countDirectoryEntries(), 1u);

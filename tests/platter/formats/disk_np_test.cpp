@@ -110,8 +110,13 @@ dir_entry_t entryOf(Disk& disk, std::uint64_t index) {
 // it holds reads whole, the rest is missing, and it is never saved.
 TEST(DiskNP, CutImageKeepsTheTracksItsBamNames) {
     const bytes_t fixture = test_support::readFixture("cmd/x.dnp");
-    for (const std::size_t size : {std::size_t{kTrack}, std::size_t{20000}}) {
-        const auto cut = openNative(bytes_t(fixture.begin(), fixture.begin() + static_cast<std::ptrdiff_t>(size)));
+    // Track 2, which x.dnp leaves free, with one block used.
+    bytes_t used = fixture;
+    used[offsetOf(1, 2) + 64] = 0x7f;
+    for (const bytes_t& bytes : {bytes_t(used.begin(), used.begin() + kTrack),
+                                 bytes_t(fixture.begin(), fixture.begin() + 20000)}) {
+        const std::size_t size = bytes.size();
+        const auto cut = openNative(bytes);
         EXPECT_EQ(cut->trackCount(), 2u) << size;
         EXPECT_TRUE(cut->damage().missesBlocks) << size;
         EXPECT_FALSE(cut->damage().sizeUnknown) << size;
@@ -125,6 +130,7 @@ TEST(DiskNP, CutImageKeepsTheTracksItsBamNames) {
     // The BAM names three tracks and HELLO starts on the third, which the file ends before.
     bytes_t third = fixture;
     third[offsetOf(1, 2) + 8] = 3;
+    std::fill_n(third.begin() + static_cast<std::ptrdiff_t>(offsetOf(1, 2) + 96), 32, 0);
     third[kRootEntries + 3] = 3;
     third[kRootEntries + 4] = 0;
     const auto disk = openNative(third);
@@ -133,6 +139,24 @@ TEST(DiskNP, CutImageKeepsTheTracksItsBamNames) {
     const entry_read_t read = disk->readEntry(entryOf(*disk, 0));
     EXPECT_EQ(read.outcome, read_outcome::unreadable);
     EXPECT_EQ(read.stop.end, chain_end::missing);
+}
+
+// A file that ends before tracks its BAM marks wholly free holds all of the image: the tracks
+// it holds, whole.
+TEST(DiskNP, TracksPastTheEndThatTheBamLeavesFreeAreNotMissing) {
+    const bytes_t fixture = test_support::readFixture("cmd/x.dnp");
+    bytes_t three = fixture;
+    three[offsetOf(1, 2) + 8] = 3;
+    std::fill_n(three.begin() + static_cast<std::ptrdiff_t>(offsetOf(1, 2) + 96), 32, 0xff);
+    for (const bytes_t& bytes : {bytes_t(fixture.begin(), fixture.begin() + kTrack), three}) {
+        const auto disk = openNative(bytes);
+        EXPECT_EQ(disk->trackCount(), bytes.size() / kTrack);
+        EXPECT_TRUE(disk->damage().whole());
+        ASSERT_EQ(disk->countDirectoryEntries(), 2u);
+        bytes_t data;
+        EXPECT_TRUE(readWhole(*disk, entryOf(*disk, 0), data));
+        EXPECT_EQ(data, patternBytes(300, 1));
+    }
 }
 
 // A subdirectory's header is none of a directory enclosing it: INNER made a DIR whose header

@@ -247,6 +247,8 @@ TEST(DiskT64Damage, OffsetsAndEndAddressesAreHeldAgainstEachOther) {
         {"t64/files.t64", {}, {{hello, whole}, {second, whole}}},
         {"t64/xmodem.t64", {}, {{hello, whole}, {second, whole}}},
         {"t64/few_slots.t64", {}, {{hello, whole}, {second, whole}}},
+        // Slots a tape tool never filled (addresses 0, offset the tape's end) hold nothing.
+        {"t64/empty_slots.t64", {}, {{hello, whole}, {second, whole}, {program(0, {}), whole}, {program(0, {}), whole}}},
         {"t64/offset_in_header.t64",
          {"entry 1 of 'test tape' has its data inside the tape's header and directory"},
          {{hello, whole}, {{}, read_outcome::unreadable}}},
@@ -285,7 +287,7 @@ TEST(DiskT64Damage, OffsetsAndEndAddressesAreHeldAgainstEachOther) {
 }
 
 // A third entry over SECOND's data, named by its end address: each of the two reads as its
-// end address says, neither as whole.
+// end address says, neither as whole. One whose end address is its start shares nothing.
 TEST(DiskT64Layout, EntriesSharingTheirDataTakeTheirEndAddresses) {
     bytes_t bytes = test_support::readFixture("t64/files.t64");
     const std::uint8_t shared[] = {1, 0x82, 0x00, 0x30, 0x64, 0x30, 0,   0,   160, 0,  0,
@@ -297,6 +299,12 @@ TEST(DiskT64Layout, EntriesSharingTheirDataTakeTheirEndAddresses) {
     EXPECT_TRUE(third.cutShort);
     EXPECT_EQ(image.file(0), program(0x0801, patternBytes(600, 11)));
     EXPECT_EQ(image.disk->damageNotes(), notes_t{"entries 1-2 of 'test tape' share one data offset"});
+
+    bytes[0x80 + 4] = 0x00;
+    T64Image empty = T64Image::fromBytes(bytes);
+    EXPECT_TRUE(empty.disk->damageNotes().empty());
+    EXPECT_EQ(empty.file(1), program(0xc000, patternBytes(300, 12)));
+    EXPECT_EQ(empty.file(2), program(0x3000, {}));
 }
 
 TEST(DiskT64Edit, NewTapeImportAndUndo) {

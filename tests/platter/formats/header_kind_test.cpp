@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/bam_edits.hpp"
 #include "tests/support/files.hpp"
 
 namespace platter {
@@ -58,6 +59,26 @@ TEST(HeaderKind, AFileCutToASmallerKindsSizeIsTheKindItsHeaderNames) {
     EXPECT_EQ(kindNamedByHeader(format_id::d64, flagged), format_id::d71);
     flagged[0x16500 + 0xdd] = 22;
     EXPECT_EQ(kindNamedByHeader(format_id::d64, flagged), format_id::d64);
+}
+
+// A larger kind whose part past the file's end its BAM marks wholly free lost nothing there: the
+// file is the smaller kind's image, whatever its extension; one block used there is a cut.
+TEST(HeaderKind, ALargerKindWhosePartPastTheEndIsFreeIsTheSmallerOne) {
+    bytes_t oneSide = cut("d64/base.d64", 174848);
+    oneSide[0x16500 + 3] = 0x80;
+    test_support::freeSecondSideCounts(oneSide);
+    bytes_t firstSide = test_support::readFixture("d80/files.d82");
+    test_support::freeSecondSideOf8250(firstSide);
+    firstSide.resize(533248);
+    for (const format_id named : {format_id::none, format_id::d71}) {
+        EXPECT_EQ(kindNamedByHeader(format_id::d64, oneSide, named), format_id::d64);
+    }
+    EXPECT_EQ(kindNamedByHeader(format_id::d80, firstSide), format_id::d80);
+    EXPECT_EQ(kindNamedByHeader(format_id::d80, firstSide, format_id::d82), format_id::d80);
+    oneSide[0x16500 + 0xdd] = 20;                                      // track 36
+    firstSide[test_support::d80Offset(38, 9) + 6 + 5 * 3] = 22;        // track 154
+    EXPECT_EQ(kindNamedByHeader(format_id::d64, oneSide), format_id::d71);
+    EXPECT_EQ(kindNamedByHeader(format_id::d80, firstSide), format_id::d82);
 }
 
 }  // namespace

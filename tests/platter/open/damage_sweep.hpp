@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platter/core/disk.hpp"
+#include "tests/support/container_snapshot.hpp"
 
 namespace damage_sweep {
 
@@ -53,22 +54,10 @@ struct intact_t {
 
 using operator_t = std::function<std::vector<damage_t>(intact_t&)>;
 
-// The container the bytes hold, opened as `zt` opens a file of that name (identified first,
-// its extension the fallback); null when it does not open, which names the damage.
-std::unique_ptr<platter::Disk> openCopy(const std::string& name, Bytes bytes);
-
-// What listing and reading every entry gave, subdirectories and partitions included.
-struct entry_seen_t {
-    std::string key;  // path of names and type bytes; an area refused gets an entry of its own
-    bool whole = false;
-    Bytes bytes;
-};
-struct snapshot_t {
-    bool opened = false;
-    bool reportNamed = false;  // some damage report (the image's, a partition's) is not whole
-    std::vector<entry_seen_t> entries;
-};
-snapshot_t snapshotOf(platter::Disk* disk);
+using test_support::entry_seen_t;
+using test_support::openCopy;
+using test_support::snapshot_t;
+using test_support::snapshotOf;
 
 // The property: every read is whole and equal to the intact one, or the damage is named (in
 // a report or a read) and every read that differs is not whole. What breaks it, or nothing.
@@ -95,7 +84,8 @@ std::vector<damage_t> sideSectorFields(intact_t& intact);
 std::vector<damage_t> partitionSizes(intact_t& intact);
 // A CMD partition table entry's start and size one lower, one higher, 0 and their maximum.
 std::vector<damage_t> cmdTableFields(intact_t& intact);
-// An error table appended (all blocks good, then one read error on a structure or data block).
+// An error table appended (all blocks good, then one read error on a structure or data block,
+// as a code or as the DOS error number).
 std::vector<damage_t> errorBytes(intact_t& intact);
 // A T64's entry counts, addresses and offsets.
 std::vector<damage_t> t64Fields(intact_t& intact);

@@ -231,6 +231,12 @@ std::vector<damage_t> errorBytes(intact_t& intact) {
             damage.mustBeNamed = true;
             out.push_back(std::move(damage));
         }
+        // Some tools write the DOS error number (21 for code 3) among the codes of good blocks.
+        if (!everyCode) continue;
+        damage_t number = edited("error byte as a DOS number on " + site.role,
+                                 "21 on block " + std::to_string(site.index), table(site.index, 21));
+        number.mustBeNamed = true;
+        out.push_back(std::move(number));
     }
     return out;
 }

@@ -90,6 +90,7 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"d64/rel.d64", cbmDos({sideSectorFields})},
         {"d71/rel.d71", cbmDos({sideSectorFields})},
         {"d81/rel.d81", cbmDos({sideSectorFields})},
+        {"d64/tracks42.d64", cbmDos({errorBytes})},
         {"geos/records.d64", cbmDos()},
         {"geos/geos.d71", cbmDos()},
         {"geos/geos.d81", cbmDos()},

@@ -1,0 +1,78 @@
+#include "tests/support/container_snapshot.hpp"
+
+#include <filesystem>
+#include <utility>
+
+#include "platter/core/format_registry.hpp"
+#include "platter/open/identified_format.hpp"
+#include "platter/open/nested_container.hpp"
+#include "platter/open/open_argument.hpp"
+#include "platter/open/open_container.hpp"
+#include "tests/support/files.hpp"
+
+namespace test_support {
+
+namespace {
+
+using platter::Disk;
+using platter::dir_entry_t;
+
+// Far more than any fixture holds: a directory turned into a loop of entries ends here.
+constexpr std::uint64_t kMaxEntries = 2000;
+constexpr int kMaxDepth = 4;
+
+std::string keyOf(const std::string& path, const dir_entry_t& entry) {
+    std::string key = path + "/";
+    for (std::uint8_t byte : entry.name()) key += static_cast<char>(byte);
+    return key + ":" + std::to_string(entry.typeByte());
+}
+
+void walk(Disk& disk, const std::string& path, int depth, snapshot_t& seen) {
+    if (!disk.damage().whole()) seen.reportNamed = true;
+    for (std::uint64_t i = 0; i < kMaxEntries; ++i) {
+        dir_entry_t entry;
+        if (!disk.getEntry(i, false, entry)) break;
+        const std::string key = keyOf(path, entry);
+        platter::entry_read_t read = disk.readEntry(entry);
+        const platter::nested_kind kind = platter::nestedKindOf(disk, entry);
+        const bool holdsEntries = kind == platter::nested_kind::directory || kind == platter::nested_kind::partition;
+        // An area's bytes hold the damage itself: what it holds is compared entry by entry.
+        if (holdsEntries) read.bytes.clear();
+        seen.entries.push_back({key, read.whole(), std::move(read.bytes)});
+        if (depth >= kMaxDepth || !holdsEntries) continue;
+        if (disk.partitionFault(entry) != platter::block_range_fault::none) {
+            seen.entries.push_back({key + " (its area)", false, {}});
+            continue;
+        }
+        if (kind == platter::nested_kind::directory) {
+            platter::track_sector_t first;
+            if (!disk.openDirectory(entry, first, false)) continue;
+            walk(disk, key, depth + 1, seen);
+            disk.closeDirectory(false);
+        } else if (const std::shared_ptr<Disk> partition = disk.openPartition(entry)) {
+            walk(*partition, key, depth + 1, seen);
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Disk> openCopy(const std::string& name, std::vector<std::uint8_t> bytes) {
+    // A kind read on demand opens the file itself: its copy opens from the bytes, as the file would.
+    const platter::container_format_t* row =
+        platter::formatByExtension(std::filesystem::path(name).extension().string());
+    if (row && row->readsOnDemand) return platter::openContainer(row->id, name, std::move(bytes)).disk;
+    const std::uint32_t type = platter::firstIdentifiedType(bytes);
+    // In its fixture's folder, where a zipcode part finds the other parts of its set.
+    return platter::openIdentifiedArgument(fixturePath(name).string(), std::move(bytes), type).disk;
+}
+
+snapshot_t snapshotOf(Disk* disk) {
+    snapshot_t seen;
+    if (!disk) return seen;
+    seen.opened = true;
+    walk(*disk, "", 0, seen);
+    return seen;
+}
+
+}  // namespace test_support
