@@ -42,6 +42,8 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"d64/art_counted.d64", "an entry of 1 block that starts at the header"},
     {"d64/cut40.d64", "a 40-track image cut to 35 tracks"},
     {"d64/file_into_header.d64", "a file's chain runs into the header"},
+    {"d64/rel_cut.d64", "a REL file's chain ends before its side sectors' blocks"},
+    {"d64/rel_runs_on.d64", "a REL file's chain runs on past its side sectors' blocks"},
     {"d64/used40.d64", "a used block on track 36, past the end of the file"},
     {"d71/cut.d71", "a 1571 image cut to one side"},
     {"d80/cut.d82", "an 8250 image cut to an 8050's size"},
