@@ -1,8 +1,10 @@
 #include "platter/core/file_data_provider.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <new>
-#include <stdexcept>
 
 namespace platter {
 
@@ -14,19 +16,22 @@ std::uint64_t blocksOf(std::uint64_t bytes) { return (bytes + kBlock - 1) / kBlo
 
 }  // namespace
 
-bool FileDataProvider::allocate(std::uint64_t bytes, std::unique_ptr<std::uint8_t[]>& out) {
-    try {
-        out = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(std::max<std::uint64_t>(bytes, 1)));
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
+void FileDataProvider::unmap_t::operator()(std::uint8_t* pages) const {
+    if (pages != nullptr) ::munmap(pages, bytes);
+}
+
+bool FileDataProvider::allocate(std::uint64_t bytes, buffer_t& out) {
+    const std::uint64_t length = std::max<std::uint64_t>(bytes, 1);
+    if (length > SIZE_MAX) return false;
+    void* pages = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (pages == MAP_FAILED) return false;
+    out = buffer_t(static_cast<std::uint8_t*>(pages), unmap_t{static_cast<std::size_t>(length)});
+    return true;
 }
 
 bool FileDataProvider::attach(forge::HostFile&& file, std::string name) {
-    std::unique_ptr<std::uint8_t[]> data;
+    buffer_t data;
     if (!file.isRegular() || !allocate(file.size(), data)) return false;
     try {
         loaded_.assign(static_cast<std::size_t>(blocksOf(file.size())), false);
@@ -43,7 +48,7 @@ bool FileDataProvider::attach(forge::HostFile&& file, std::string name) {
 }
 
 void FileDataProvider::setSize(std::uint64_t bytes) {
-    std::unique_ptr<std::uint8_t[]> data;
+    buffer_t data;
     if (!allocate(bytes, data)) return;
     const std::uint64_t kept = std::min(bytes, size_);
     fetch(0, blocksOf(kept));
@@ -63,7 +68,7 @@ void FileDataProvider::setSize(std::uint64_t bytes) {
 }
 
 bool FileDataProvider::assign(std::span<const std::uint8_t> data) {
-    std::unique_ptr<std::uint8_t[]> copy;
+    buffer_t copy;
     if (!allocate(data.size(), copy)) return false;
     std::copy(data.begin(), data.end(), copy.get());
     data_ = std::move(copy);

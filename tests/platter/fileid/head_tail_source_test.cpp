@@ -1,0 +1,84 @@
+#include "platter/fileid/head_tail_source.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platter/fileid/file_bytes.hpp"
+#include "platter/fileid/identification_reads.hpp"
+
+namespace platter::fileid {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes pattern(std::size_t size) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    return bytes;
+}
+
+// Hands the file on in pieces, those between `skipFrom` and `skipTo` counted unread.
+void feed(HeadTailSource& kept, const Bytes& file, std::size_t piece, std::size_t skipFrom = 0,
+          std::size_t skipTo = 0) {
+    for (std::size_t at = 0; at < file.size(); at += piece) {
+        const std::span<const std::uint8_t> bytes = std::span(file).subspan(at, std::min(piece, file.size() - at));
+        if (at >= skipFrom && at + bytes.size() <= skipTo) continue;
+        kept.take(bytes, at);
+    }
+    kept.finish(file.size());
+}
+
+TEST(HeadTailSource, AFileNoLargerThanWhatIdentificationReadsIsKeptWhole) {
+    const Bytes file = pattern(kIdentifiedHeadBytes + kIdentifiedTailBytes + 1000);
+    HeadTailSource kept;
+    feed(kept, file, 100000);
+    ASSERT_TRUE(kept.holdsAll());
+    EXPECT_TRUE(std::ranges::equal(kept.all(), file));
+    const std::span<const std::uint8_t> across = kept.bytesAt(kIdentifiedHeadBytes - 10, 20);
+    EXPECT_TRUE(std::ranges::equal(across, std::span(file).subspan(kIdentifiedHeadBytes - 10, 20)));
+}
+
+TEST(HeadTailSource, ALargerFileKeepsItsHeadAndTail) {
+    const Bytes file = pattern(kIdentifiedHeadBytes + 5 * kIdentifiedTailBytes + 123);
+    HeadTailSource kept;
+    feed(kept, file, 4096, kIdentifiedHeadBytes + 4096, file.size() - 2 * kIdentifiedTailBytes);
+    EXPECT_FALSE(kept.holdsAll());
+    EXPECT_EQ(kept.size(), file.size());
+    const FileBytes bytes(kept);
+    EXPECT_TRUE(std::ranges::equal(bytes.subspan(0, 300), std::span(file).first(300)));
+    EXPECT_TRUE(std::ranges::equal(bytes.subspan(file.size() - 300, 1000), std::span(file).last(300)));
+    EXPECT_EQ(bytes[file.size() - kIdentifiedTailBytes], file[file.size() - kIdentifiedTailBytes]);
+    // Between the two nothing is kept, and a range that leaves either reads as none.
+    EXPECT_TRUE(bytes.subspan(kIdentifiedHeadBytes + 10, 1).empty());
+    EXPECT_TRUE(bytes.subspan(kIdentifiedHeadBytes - 1, 2).empty());
+    EXPECT_TRUE(bytes.subspan(file.size() - kIdentifiedTailBytes - 1, 2).empty());
+}
+
+TEST(HeadTailSource, BytesThatDoNotReachTheEndAreNoTail) {
+    const Bytes file = pattern(kIdentifiedHeadBytes + 3 * kIdentifiedTailBytes);
+    HeadTailSource kept;
+    feed(kept, file, 4096, kIdentifiedHeadBytes + 4096, file.size());  // the read stopped early
+    EXPECT_EQ(kept.size(), file.size());
+    EXPECT_TRUE(FileBytes(kept).subspan(file.size() - 1, 1).empty());
+    EXPECT_TRUE(FileBytes(kept).subspan(kIdentifiedHeadBytes, 1).empty());
+}
+
+// A file seen from an offset on is a file of its own, as a virus's host program is.
+TEST(FileBytes, AFileFromAnOffsetIsAFileOfItsOwn) {
+    const Bytes file = pattern(1000);
+    HeadTailSource kept;
+    feed(kept, file, 64);
+    for (const FileBytes& whole : {FileBytes(file), FileBytes(kept)}) {
+        const FileBytes rest = whole.from(900);
+        EXPECT_EQ(rest.size(), 100u);
+        EXPECT_EQ(rest[0], file[900]);
+        EXPECT_EQ(rest[100], 0);
+        EXPECT_EQ(rest.subspan(90, 50).size(), 10u);
+        EXPECT_TRUE(rest.subspan(100, 1).empty());
+        EXPECT_TRUE(whole.from(2000).empty());
+    }
+}
+
+}  // namespace
+}  // namespace platter::fileid
