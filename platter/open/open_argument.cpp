@@ -114,12 +114,12 @@ opened_container_t openContainerArgument(const std::string& path, const open_req
     // A caller that reads every byte has them read in one call first.
     std::span<const std::uint8_t> all;
     if (request.readWhole && argument.provider() && argument.readAll(all) != forge::read_status::read) {
-        result.messages.push_back(error(quoted + " could not be read"));
+        result.messages.push_back(notRead(forge::read_status::failed, path));
         return result;
     }
     const std::uint32_t type = firstIdentifiedType(argument.bytes());
     if (argument.readFailed()) {
-        result.messages.push_back(error(quoted + " could not be read"));
+        result.messages.push_back(notRead(forge::read_status::failed, path));
         return result;
     }
     return openIdentifiedArgument(path, std::move(argument), type);
