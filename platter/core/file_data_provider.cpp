@@ -1,5 +1,7 @@
 #include "platter/core/file_data_provider.hpp"
 
+#include "forge/files.hpp"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -16,17 +18,26 @@ std::uint64_t blocksOf(std::uint64_t bytes) { return (bytes + kBlock - 1) / kBlo
 
 }  // namespace
 
-void FileDataProvider::unmap_t::operator()(std::uint8_t* pages) const {
-    if (pages != nullptr) ::munmap(pages, bytes);
+void FileDataProvider::release_t::operator()(std::uint8_t* buffer) const {
+    if (mappedBytes != 0)
+        ::munmap(buffer, mappedBytes);
+    else
+        delete[] buffer;
 }
 
 bool FileDataProvider::allocate(std::uint64_t bytes, buffer_t& out) {
     const std::uint64_t length = std::max<std::uint64_t>(bytes, 1);
     if (length > SIZE_MAX) return false;
+    if (length <= forge::kLargestWholeRead) {
+        std::uint8_t* buffer = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)];
+        if (buffer == nullptr) return false;
+        out = buffer_t(buffer, release_t{0});
+        return true;
+    }
     void* pages = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (pages == MAP_FAILED) return false;
-    out = buffer_t(static_cast<std::uint8_t*>(pages), unmap_t{static_cast<std::size_t>(length)});
+    out = buffer_t(static_cast<std::uint8_t*>(pages), release_t{static_cast<std::size_t>(length)});
     return true;
 }
 

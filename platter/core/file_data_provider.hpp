@@ -48,13 +48,15 @@ public:
     std::size_t loadedBlockCount() const;
 
 private:
-    // Anonymous pages the kernel gives when first touched, so that a buffer of any size costs
-    // what is read into it (an allocator, a sanitizer's above all, may touch its every page).
-    struct unmap_t {
-        std::size_t bytes;
-        void operator()(std::uint8_t* pages) const;
+    // A buffer larger than any file read whole is anonymous pages the kernel gives when first
+    // touched, so that it costs what is read into it (an allocator, a sanitizer's above all, may
+    // touch its every page); a smaller one comes from the heap, which a walk of many small images
+    // reuses.
+    struct release_t {
+        std::size_t mappedBytes;  // 0: from the heap
+        void operator()(std::uint8_t* buffer) const;
     };
-    using buffer_t = std::unique_ptr<std::uint8_t[], unmap_t>;
+    using buffer_t = std::unique_ptr<std::uint8_t[], release_t>;
 
     // Reads the blocks first..end-1 that are not in the buffer yet.
     bool fetch(std::uint64_t first, std::uint64_t end);

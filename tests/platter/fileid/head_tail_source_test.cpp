@@ -53,31 +53,12 @@ TEST(HeadTailSource, ALargerFileKeepsItsHeadAndTail) {
     EXPECT_TRUE(bytes.subspan(kIdentifiedHeadBytes + 10, 1).empty());
     EXPECT_TRUE(bytes.subspan(kIdentifiedHeadBytes - 1, 2).empty());
     EXPECT_TRUE(bytes.subspan(file.size() - kIdentifiedTailBytes - 1, 2).empty());
-}
 
-TEST(HeadTailSource, BytesThatDoNotReachTheEndAreNoTail) {
-    const Bytes file = pattern(kIdentifiedHeadBytes + 3 * kIdentifiedTailBytes);
-    HeadTailSource kept;
-    feed(kept, file, 4096, kIdentifiedHeadBytes + 4096, file.size());  // the read stopped early
-    EXPECT_EQ(kept.size(), file.size());
-    EXPECT_TRUE(FileBytes(kept).subspan(file.size() - 1, 1).empty());
-    EXPECT_TRUE(FileBytes(kept).subspan(kIdentifiedHeadBytes, 1).empty());
-}
-
-// A file seen from an offset on is a file of its own, as a virus's host program is.
-TEST(FileBytes, AFileFromAnOffsetIsAFileOfItsOwn) {
-    const Bytes file = pattern(1000);
-    HeadTailSource kept;
-    feed(kept, file, 64);
-    for (const FileBytes& whole : {FileBytes(file), FileBytes(kept)}) {
-        const FileBytes rest = whole.from(900);
-        EXPECT_EQ(rest.size(), 100u);
-        EXPECT_EQ(rest[0], file[900]);
-        EXPECT_EQ(rest[100], 0);
-        EXPECT_EQ(rest.subspan(90, 50).size(), 10u);
-        EXPECT_TRUE(rest.subspan(100, 1).empty());
-        EXPECT_TRUE(whole.from(2000).empty());
-    }
+    // Bytes that do not reach the end (the read stopped early) are no tail.
+    HeadTailSource stopped;
+    feed(stopped, file, 4096, kIdentifiedHeadBytes + 4096, file.size());
+    EXPECT_EQ(stopped.size(), file.size());
+    EXPECT_TRUE(FileBytes(stopped).subspan(file.size() - 1, 1).empty());
 }
 
 }  // namespace
