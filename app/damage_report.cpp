@@ -5,6 +5,7 @@
 #include "platter/core/disk.hpp"
 #include "platter/core/error_byte.hpp"
 #include "platter/formats/gcr_blocks.hpp"
+#include "platter/petscii/petscii_text.hpp"
 
 namespace app {
 
@@ -12,13 +13,21 @@ namespace {
 
 std::string blockText(const platter::track_sector_t& block) { return chainText({block}); }
 
-std::string structureText(platter::block_role role) {
-    switch (role) {
-        case platter::block_role::header: return "the header";
-        case platter::block_role::bam: return "the BAM";
+// "the header", or whose it is when an entry names it: "the header of partition 'part'".
+std::string structureText(const platter::chain_stop_t& stop) {
+    std::string owner;
+    if (stop.owner) {
+        owner =
+            std::string(stop.owner->partition ? "partition " : "subdirectory ") + platter::quotedName(stop.owner->name);
+    }
+    const std::string of = owner.empty() ? "" : " of " + owner;
+    switch (stop.role) {
+        case platter::block_role::header: return "the header" + of;
+        case platter::block_role::bam: return "the BAM" + of;
+        case platter::block_role::partition: return owner.empty() ? "a partition" : owner;
         default: break;
     }
-    return "the directory";
+    return "the directory" + of;
 }
 
 }  // namespace
@@ -42,7 +51,8 @@ std::string chainStopText(std::string_view subject, const platter::chain_stop_t&
             return chain + " ends at block " + blockText(stop.to) + ", which cannot be read";
         case platter::chain_end::missing:
             return chain + " ends at block " + blockText(stop.to) + ", which the file ends before";
-        case platter::chain_end::structure: return chain + " runs into " + structureText(stop.role) + " at " + blockText(stop.to);
+        case platter::chain_end::structure:
+            return chain + " runs into " + structureText(stop) + " at " + blockText(stop.to);
     }
     return {};
 }
@@ -83,7 +93,9 @@ void reportDamageFoundWhileReading(Reporter& reporter, const platter::Disk& disk
 std::string saveRefusalText(const platter::disk_damage_t& damage) {
     if (damage.missesBlocks || damage.incomplete) return "some blocks of the container hold no data";
     if (damage.sizeUnknown) return "the size of the container is not one its format knows";
-    if (damage.areaFaults) return "a partition of the container is damaged";
+    if (damage.areaFaults || damage.nested == platter::nested_damage::partition)
+        return "a partition of the container is damaged";
+    if (damage.nested == platter::nested_damage::subdirectory) return "a subdirectory of the container is damaged";
     return "the container is damaged";
 }
 

@@ -22,8 +22,8 @@ class Reporter;
 
 // Where a chain stopped, with `subject` naming the chain ("the directory chain"):
 // "... turns back at block 18.1", "... leaves the disk at 18.1 → 99.0", "... ends at block
-// 18.4, which cannot be read", "... ends at block 19.0, which the file ends before"; empty
-// for a chain that ended whole.
+// 18.4, which cannot be read", "... ends at block 19.0, which the file ends before", "... runs
+// into the header of partition 'part' at 70.0"; empty for a chain that ended whole.
 std::string chainStopText(std::string_view subject, const platter::chain_stop_t& stop);
 
 // The words for how the walk of a directory (or partition table) ended, when it stopped at

@@ -7,6 +7,7 @@
 #include "platter/archive/bit_reader.hpp"
 #include "platter/archive/lzw_crunch.hpp"
 #include "platter/archive/squeeze_table.hpp"
+#include "platter/core/transfer_padding.hpp"
 #include "platter/petscii/file_type_names.hpp"
 #include "platter/petscii/petscii_text.hpp"
 
@@ -113,11 +114,11 @@ bool matchesChecksum(const arc_header_t& header, const ArcStream& stream, std::s
     return expected == arcChecksum(header.version, data);
 }
 
-// What follows the last entry without being one: nothing, zeros, or an end mark (version,
-// mode and type 0) end the archive as they should.
+// What follows the last entry without being one ends the archive as it should when it is a
+// transfer's padding, or an end mark (version, mode and type 0) with no more than that after it.
 bool endsTheArchive(std::span<const std::uint8_t> rest) {
-    return (rest.size() >= arc_header_t::kFixedSize && rest[0] == 0 && rest[1] == 0 && rest[9] == 0) ||
-           isPadding(rest);
+    const bool endMark = rest.size() >= arc_header_t::kFixedSize && rest[0] == 0 && rest[1] == 0 && rest[9] == 0;
+    return isTransferPadding(endMark ? rest.subspan(arc_header_t::kFixedSize) : rest);
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ private:
     std::vector<std::string> notes_;
 };
 
-// Bytes after an archive's last file that are all zero: the padding of a last block.
+// Bytes between two files of an archive that are all zero (what follows the last file is
+// padding only as a transfer adds it: isTransferPadding).
 bool isPadding(std::span<const std::uint8_t> bytes);
 // What is said of a header after file `previous` that cannot be read, `restBytes` from the
 // end of an archive whose headers take `headerBytes`.

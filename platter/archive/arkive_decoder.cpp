@@ -63,9 +63,10 @@ import_result_t ArchiveDecoder::decodeArkive() {
         if ((record[kType] & 7) == archive_entry_t::kRel) dataAt += record[kSideSectorBlocks] * kBlockData;
         dataAt = std::min(dataAt, input_.size());
     }
-    // Data in whole blocks: only a block or more after the last file's is no file's.
-    const std::span<const std::uint8_t> after = input_.subspan(dataAt);
-    if (after.size() >= kBlockData && !isPadding(after)) lost(leftOverText(after.size()));
+    // Data in whole blocks: only a block or more after the last file's is no file's, whatever
+    // it holds (a transfer pads less).
+    const std::size_t after = input_.size() - dataAt;
+    if (after >= kBlockData) lost(leftOverText(after));
     return status_.result();
 }
 

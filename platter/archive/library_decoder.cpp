@@ -5,6 +5,7 @@
 #include "platter/archive/archive_damage.hpp"
 #include "platter/archive/archive_decoder.hpp"
 #include "platter/archive/chunks.hpp"
+#include "platter/core/transfer_padding.hpp"
 #include "platter/petscii/cbm_name.hpp"
 #include "platter/petscii/file_type_names.hpp"
 
@@ -85,7 +86,7 @@ import_result_t ArchiveDecoder::decodeLibrary() {
         if (!store(entry)) return status_.result();
         dataAt += held;
     }
-    if (!isPadding(input_.subspan(dataAt))) lost(leftOverText(input_.size() - dataAt));
+    if (!isTransferPadding(input_.subspan(dataAt))) lost(leftOverText(input_.size() - dataAt));
     return status_.result();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platter/archive/archive_damage.hpp"
 #include "platter/archive/archive_decoder.hpp"
+#include "platter/core/transfer_padding.hpp"
 #include "platter/petscii/petscii_text.hpp"
 
 namespace platter {
@@ -85,7 +86,8 @@ import_result_t ArchiveDecoder::decodeSpyne() {
         if (!store(entry)) return status_.result();
         dataAt += (static_cast<std::size_t>(length) + kBlockData - 1) / kBlockData * kBlockData;
     }
-    if (dataAt < input_.size() && !isPadding(input_.subspan(dataAt))) lost(leftOverText(input_.size() - dataAt));
+    if (dataAt < input_.size() && !isTransferPadding(input_.subspan(dataAt)))
+        lost(leftOverText(input_.size() - dataAt));
     return status_.result();
 }
 

@@ -6,6 +6,7 @@
 #include "platter/archive/archive_decoder.hpp"
 #include "platter/archive/chunks.hpp"
 #include "platter/archive/wraptor_stream.hpp"
+#include "platter/core/transfer_padding.hpp"
 #include "platter/petscii/cbm_name.hpp"
 #include "platter/petscii/petscii_text.hpp"
 
@@ -166,8 +167,10 @@ import_result_t ArchiveDecoder::decodeWraptor() {
             at += end;
             continue;
         }
-        // What lies between a whole stream and the next entry, but for zeros, belongs to no file.
-        if (whole && !isPadding(rest.subspan(end, next - end)))
+        // What lies between a whole stream and the next entry, but for zeros, belongs to no file;
+        // after the last one, all but a transfer's padding.
+        const std::span<const std::uint8_t> gap = rest.subspan(end, next - end);
+        if (whole && !(next == rest.size() ? isTransferPadding(gap) : isPadding(gap)))
             lost(leftOverText(next - end, "file " + quotedName(entry.name)));
         at += next;
     }

@@ -47,6 +47,7 @@ void ChainWalk::finish() {
 bool ChainWalk::end(chain_end how, const track_sector_t& to, block_role role) {
     going_ = false;
     stop_ = chain_stop_t{how, lastRead_, to, role};
+    if (how == chain_end::structure) stop_.owner = container_.structureOwner(to, kind_);
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "platter/core/block_role.hpp"
 #include "platter/core/block_set.hpp"
@@ -24,12 +25,14 @@ enum class chain_end : std::uint8_t {
 };
 
 // Where and why a walk stopped: `from` is the last block read (none when the first block
-// failed), `to` the block it could not go on to, `role` what that block is to the container.
+// failed), `to` the block it could not go on to, `role` what that block is to the container,
+// and `owner` whose structure it is when an entry names it (a subdirectory's, a partition's).
 struct chain_stop_t {
     chain_end end = chain_end::ended;
     track_sector_t from = noBlock();
     track_sector_t to = noBlock();
     block_role role = block_role::data;
+    std::optional<structure_owner_t> owner = std::nullopt;
 
     bool whole() const { return end == chain_end::ended; }
     friend bool operator==(const chain_stop_t&, const chain_stop_t&) = default;

@@ -21,6 +21,7 @@
 #include "platter/core/entry_cursor.hpp"
 #include "platter/core/export_options.hpp"
 #include "platter/core/listing_output.hpp"
+#include "platter/core/structure_map.hpp"
 #include "platter/core/track_sector.hpp"
 #include "platter/core/undo_journal.hpp"
 #include "platter/core/zipcode_part.hpp"
@@ -176,11 +177,14 @@ public:
     virtual bool holdsBlock(const track_sector_t& block) const { return isValidBlock(block); }
     // What `block` is to a walk of `kind` in the current directory, the one answer every walk
     // of linked blocks asks (chain_walk.hpp): outside the area, the header of the image or of
-    // a directory entered, a BAM block, one of the current directory's blocks (for a file's
-    // chain), one the file ends before, one that holds no data, or data. A lookup: the
-    // directory's blocks are those its last walk kept. A kind whose blocks are laid out
+    // a directory entered, a BAM block, for a file's chain a block of the directories around it
+    // (structureAround), one the file ends before, one that holds no data, or data. A lookup:
+    // the directories' blocks are those their last walks kept. A kind whose blocks are laid out
     // otherwise answers for its layout.
     block_role blockRole(const track_sector_t& block, walk_kind kind) const override;
+    // For a file's chain, the subdirectory or partition whose structure an entry of a directory
+    // around it names `block` as.
+    std::optional<structure_owner_t> structureOwner(const track_sector_t& block, walk_kind kind) const override;
     virtual bool isBlockFree(const track_sector_t& block) const = 0;
     // Flips the BAM bit (journals kind 10). Invalid blocks: false, nothing journalled.
     virtual bool toggleBlock(const track_sector_t& block) = 0;
@@ -517,8 +521,10 @@ public:
     // Everything known to be wrong with the image, told once by whoever reads it.
     // What the walk of the directory met is the one its listing made, kept until the image changes.
     disk_damage_t damage() const;
-    // The report a save is decided on: the directory walked afresh, whatever was kept.
-    disk_damage_t damageBeforeSave() const;
+    // The report a save is decided on: the directory walked afresh, whatever was kept, and the
+    // subdirectories and partitions below it, each entered once (until the next change but for
+    // an error byte), as ls -D enters them.
+    disk_damage_t damageBeforeSave();
     // Damage that a reader is told of once, one text each, in its kind's own words (the tracks
     // a G64 ends before, a tape entry whose data run past the end of the file); none for a
     // whole image, and none for a cut image whose end is all it lacks.
@@ -644,6 +650,23 @@ protected:
     // header, a directory entered's header, a BAM block, or data. A kind whose BAM track holds
     // other blocks too answers for them.
     virtual block_role structureRole(const track_sector_t& block) const;
+    // What `block` is to a file's chain among the directories around it: a directory block of
+    // the current directory or of one enclosing it, structure an entry of one of them names (a
+    // subdirectory's header and first directory block, a partition's header, BAM and area; not
+    // that of the directory entered from it), or data. `owner` receives whose it is.
+    block_role structureAround(const track_sector_t& block, std::optional<structure_owner_t>* owner = nullptr) const;
+    // The structure that the entries in a directory's blocks name, each directory-holding entry
+    // through addEntryStructure; a kind whose directory blocks hold entries of its own reads them.
+    virtual void collectNestedStructure(std::span<const track_sector_t> directoryBlocks, StructureMap& map) const;
+    // A subdirectory's entry reads the directory's own chain (its header, then its directory
+    // blocks) as a directory walk goes; every other entry's chains are a file's.
+    walk_kind entryWalkKind(const dir_entry_t& entry) const {
+        return holdsDirectory(entry) ? walk_kind::directory : walk_kind::file;
+    }
+    // What a directory-holding entry keeps, by the entry and the blocks alone: a subdirectory's
+    // header and the first directory block it links to. A kind whose entries keep other areas
+    // answers for them.
+    virtual void addEntryStructure(const dir_entry_t& entry, StructureMap& map) const;
     // Reads through blockPointer from a query that changes nothing visible (a provider may
     // fetch a block on demand).
     const std::uint8_t* blockData(const track_sector_t& block) const;
@@ -672,14 +695,32 @@ private:
         chain_stop_t stop;
         std::vector<track_sector_t> blocks;  // its blocks, sorted once blockRole asks for them
         bool sorted = false;
+        std::optional<StructureMap> nested = std::nullopt;  // what its entries name, once a file's chain asks
+    };
+    // A directory the current one was entered from (one per frame): its blocks, sorted, and
+    // what its entries name, gathered when a file's chain first asks. What it had gathered goes
+    // back to its walk when it is current again and nothing changed meanwhile.
+    struct enclosing_level_t {
+        track_sector_t start;
+        std::vector<track_sector_t> blocks;
+        std::optional<StructureMap> nested = std::nullopt;
+        std::uint64_t generation = 0;
     };
     // The blocks of the current directory, sorted, walking it when no walk is kept.
     const std::vector<track_sector_t>& directoryBlocks() const;
+    // What the entries of the current directory name.
+    const StructureMap& nestedStructure() const;
+    // The first subdirectory or partition below the current directory whose report does not
+    // let the image be saved, entering each as ls -D does, or none.
+    nested_damage nestedDamage(std::size_t depth);
     // Every change of the image may change the directory: the next entry lookup starts at the
     // directory start again, and the next question about its chain walks it again.
     void forgetWalks() {
         entryCursor_.valid = false;
         directoryWalk_.valid = false;
+        for (enclosing_level_t& level : enclosing_) level.nested.reset();
+        ++walkGeneration_;
+        nestedSound_ = false;
     }
     bool walkDirectoryTree(std::span<const std::uint8_t, 16> pattern, const walk_callback& callback,
                            const bytes_t& dirPath, const stop_predicate& stop, std::size_t depth);
@@ -726,6 +767,13 @@ private:
     // Kept by every walk of the chain (opening and a listing count the entries through one),
     // so that the damage report does not walk it again.
     mutable directory_walk_t directoryWalk_;
+    // One per entered frame, outermost first.
+    mutable std::vector<enclosing_level_t> enclosing_;
+    // Counts the changes that forget walks.
+    std::uint64_t walkGeneration_ = 0;
+    // The last save check found every subdirectory and partition below sound, and no change but
+    // an error byte came since.
+    bool nestedSound_ = false;
 };
 
 }  // namespace platter

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platter/core/chain_walk.hpp"
@@ -32,6 +33,19 @@ void keepUnsizedLastBlock(const Disk& disk, const track_sector_t& last, std::uin
     read.bytes.insert(read.bytes.end(), block.begin() + 2, block.end());
     read.outcome = read_outcome::cutShort;
     if (!read.unsized) read.unsized = unsized_chain_t{record, block[1], bytes / kDataPerBlock + 1};
+}
+
+// A chain of a GEOS file that enters one of the file's own blocks (its info or index block)
+// turns back there: the data it read before that block stay, from `dataAt` of the output.
+bool cutAtOwnBlock(std::span<const track_sector_t> chain, std::span<const track_sector_t> own,
+                   const track_sector_t& before, std::size_t dataAt, entry_read_t& read) {
+    const auto into = std::find_first_of(chain.begin(), chain.end(), own.begin(), own.end());
+    if (into == chain.end()) return false;
+    const auto kept = static_cast<std::size_t>(into - chain.begin());
+    read.bytes.resize(dataAt + kept * kDataPerBlock);
+    read.stop = chain_stop_t{chain_end::turnsBack, kept == 0 ? before : *(into - 1), *into};
+    read.outcome = read_outcome::cutShort;
+    return true;
 }
 
 }  // namespace
@@ -103,8 +117,7 @@ block_role Disk::blockRole(const track_sector_t& block, walk_kind kind) const {
         role != block_role::data)
         return role;
     if (kind == walk_kind::file) {
-        const std::vector<track_sector_t>& directory = directoryBlocks();
-        if (std::binary_search(directory.begin(), directory.end(), block)) return block_role::directory;
+        if (const block_role role = structureAround(block); role != block_role::data) return role;
     }
     if (!provider_) return block_role::lacking;
     const std::uint64_t offset = blockOffset(block);
@@ -175,8 +188,9 @@ bool Disk::readFileBlocks(const dir_entry_t& entry, std::uint32_t bamMode, std::
     if (entry.fileType() == kTypeCbm && hasCbmPartitions() && !geos)
         return readBlockRange(entry.bytes[3], entry.bytes[4], entry.blockCount(), bamMode, nullptr, &blocks);
     std::uint64_t size = 0;
+    const walk_kind kind = entryWalkKind(entry);
     const auto readPart = [&](const track_sector_t& start) {
-        return readChain(start.track, start.sector, bamMode, &size, nullptr, nullptr, &blocks);
+        return readChain(start.track, start.sector, bamMode, &size, nullptr, nullptr, &blocks, false, nullptr, kind);
     };
     if (!geos) {
         if (!readPart(entry.firstBlock())) return false;
@@ -219,11 +233,26 @@ void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vecto
     if (blocks) blocks->push_back(infoBlock);
     out.insert(out.end(), info + 2, info + kBlockSize);
     if (!vlir) {
+        // No first data block: data the entry counts beside its info block are not there.
+        if (entry.firstBlock().track == 0) {
+            if (entry.blockCount() > 1) read.outcome = read_outcome::cutShort;
+            return;
+        }
         std::uint64_t size = 0;
         track_sector_t last = noBlock();
-        readChain(entry.bytes[3], entry.bytes[4], 0, &size, &out, &last, blocks, false, &read.stop);
+        std::vector<track_sector_t> chain;
+        const std::size_t dataAt = out.size();
+        readChain(entry.bytes[3], entry.bytes[4], 0, &size, &out, &last, &chain, false, &read.stop);
+        if (cutAtOwnBlock(chain, std::span(&infoBlock, 1), infoBlock, dataAt, read)) return;
+        if (blocks) blocks->insert(blocks->end(), chain.begin(), chain.end());
         read.outcome = read.stop.whole() ? read_outcome::whole : read_outcome::cutShort;
         if (read.whole()) keepUnsizedLastBlock(*this, last, size, std::nullopt, read);
+        return;
+    }
+    // An index block that is the info block holds no record table of its own.
+    if (entry.firstBlock() == infoBlock) {
+        read.stop = chain_stop_t{chain_end::turnsBack, infoBlock, infoBlock};
+        read.outcome = read_outcome::cutShort;
         return;
     }
     ChainWalk indexWalk(*this, walk_kind::file, entry.firstBlock(), 1);
@@ -262,17 +291,8 @@ void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vecto
         track_sector_t last = noBlock();
         std::vector<track_sector_t> recordBlocks;
         const bool ok = readChain(index[i], index[i + 1], 0, &size, &out, &last, &recordBlocks, false, &read.stop);
-        // A record that leads into the file's own index or info block turns back there.
-        const auto intoFile = std::find_if(recordBlocks.begin(), recordBlocks.end(), [&](const track_sector_t& b) {
-            return b == entry.firstBlock() || b == infoBlock;
-        });
-        if (intoFile != recordBlocks.end()) {
-            const std::size_t kept = static_cast<std::size_t>(intoFile - recordBlocks.begin());
-            out.resize(padded + kept * kDataPerBlock);
-            read.stop = chain_stop_t{chain_end::turnsBack, kept == 0 ? entry.firstBlock() : *(intoFile - 1), *intoFile};
-            read.outcome = read_outcome::cutShort;
-            return;
-        }
+        const std::array<track_sector_t, 2> own{entry.firstBlock(), infoBlock};
+        if (cutAtOwnBlock(recordBlocks, own, entry.firstBlock(), padded, read)) return;
         if (!ok) {
             read.outcome = read_outcome::cutShort;
             return;
@@ -351,7 +371,8 @@ entry_read_t Disk::readEntryData(const dir_entry_t& entry, std::vector<track_sec
     }
     std::uint64_t size = 0;
     track_sector_t last = noBlock();
-    readChain(entry.bytes[3], entry.bytes[4], 0, &size, &read.bytes, &last, blocks, false, &read.stop);
+    readChain(entry.bytes[3], entry.bytes[4], 0, &size, &read.bytes, &last, blocks, false, &read.stop,
+              entryWalkKind(entry));
     read.outcome = outcomeOf(read.stop, !read.bytes.empty());
     if (read.whole()) keepUnsizedLastBlock(*this, last, size, std::nullopt, read);
     return read;

@@ -17,6 +17,9 @@ enum class directory_kind : std::uint8_t {
     partitionTable,  // a table of partitions
 };
 
+// A subdirectory or partition inside the container that its listing names damaged.
+enum class nested_damage : std::uint8_t { none, partition, subdirectory };
+
 // A block of the header or BAM whose error byte records a read the drive could not make.
 struct recorded_error_t {
     track_sector_t block;
@@ -30,6 +33,7 @@ struct disk_damage_t {
     bool incomplete = false;     // blocks its opener could not fill (a zipcode part missing)
     bool sourceChanged = false;  // the host file lost bytes it had while it was read
     bool areaFaults = false;     // an entry reserves an area its kind cannot use (told where it is listed)
+    nested_damage nested = nested_damage::none;  // below the directory: asked before a save only
     directory_kind directoryKind = directory_kind::directory;
     chain_stop_t directory;          // how the walk of the current directory ended
     // The walk ended at a block whose error byte records a failed read.
@@ -42,8 +46,8 @@ struct disk_damage_t {
     // missing as if it were not, a cut image shorter, and one of an unknown size reshaped.
     // Blocks its own error bytes mark unread are its content, which a save keeps.
     bool maySave() const {
-        return !sizeUnknown && !missesBlocks && !incomplete && !sourceChanged && !areaFaults && notes.empty() &&
-               (directory.whole() || directoryAtRecordedError);
+        return !sizeUnknown && !missesBlocks && !incomplete && !sourceChanged && !areaFaults &&
+               nested == nested_damage::none && notes.empty() && (directory.whole() || directoryAtRecordedError);
     }
 };
 

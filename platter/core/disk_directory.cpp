@@ -145,6 +145,11 @@ bool Disk::startsEnclosingDirectory(const track_sector_t& first) const {
 bool Disk::openDirectory(const dir_entry_t& entry, track_sector_t& first, bool recordUndo) {
     if (!subdirectoryStart(entry, first)) return false;
     // A first block the image lacks is entered: the walk of the directory says where it leads.
+    // The directory left stays structure to a file's chain inside.
+    directoryBlocks();
+    enclosing_.push_back(
+        {dirStart_, std::move(directoryWalk_.blocks), std::move(directoryWalk_.nested), walkGeneration_});
+    directoryWalk_.valid = false;
     dirStack_.push_back(dir_frame_t{dirStart_, entry.fileType(), entry.firstBlock(), dirHeader_, entry.blockCount()});
     dirStart_ = first;
     dirHeader_ = entry.firstBlock();
@@ -157,9 +162,14 @@ bool Disk::closeDirectory(bool recordUndo) {
     if (dirStack_.empty()) return false;
     const dir_frame_t frame = dirStack_.back();
     dirStack_.pop_back();
+    enclosing_level_t left = std::move(enclosing_.back());
+    enclosing_.pop_back();
     dirStart_ = frame.savedStart;
     dirHeader_ = frame.savedHeader;
     countDirectoryEntries();
+    // Unchanged since it was left: what its entries name still holds.
+    if (left.generation == walkGeneration_ && directoryWalk_.start == left.start)
+        directoryWalk_.nested = std::move(left.nested);
     if (recordUndo) {
         // Remember which entry was entered, so that undo re-enters it.
         std::uint64_t entered = 0;

@@ -177,9 +177,14 @@ std::vector<recorded_error_t> Disk::unreadHeaderBlocks() const {
     return found;
 }
 
-disk_damage_t Disk::damageBeforeSave() const {
+disk_damage_t Disk::damageBeforeSave() {
     directoryWalk_.valid = false;
-    return damage();
+    disk_damage_t report = damage();
+    if (report.maySave() && !nestedSound_) {
+        report.nested = nestedDamage(0);
+        nestedSound_ = report.nested == nested_damage::none;
+    }
+    return report;
 }
 
 // Blocks lie in the file in geometry order, so the file holds them all when it holds the last.

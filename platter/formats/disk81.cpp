@@ -80,6 +80,27 @@ bool Disk81::hasAreaFaults() const {
     return false;
 }
 
+void Disk81::addEntryStructure(const dir_entry_t& entry, StructureMap& map) const {
+    const track_sector_t header = entry.firstBlock();
+    const std::uint64_t sectors = sectorsPerTrack();
+    const std::uint64_t tracks = entry.blockCount() / sectors;
+    if (entry.fileType() != kTypeCbm || header.sector != 0 || entry.blockCount() < kSmallestPartition ||
+        entry.blockCount() % sectors != 0 || !isValidBlock(header) ||
+        !isValidBlock(makeBlock(header.track + tracks - 1, 0)))
+        return;
+    // Its directory starts on its first track, behind its header and BAM.
+    const std::uint8_t* bytes = blockData(header);
+    if (!bytes || bytes[0] != header.track || bytes[1] <= bamBlocks_) return;
+    structure_owner_t owner{{}, true};
+    std::copy(entry.name().begin(), entry.name().end(), owner.name.begin());
+    const track_sector_t enters = makeBlock(bytes[0], bytes[1]);
+    const track_sector_t lastBam = makeBlock(header.track, bamBlocks_);
+    map.add({header, header, block_role::header, enters, owner});
+    map.add({makeBlock(header.track, 1), lastBam, block_role::bam, enters, owner});
+    map.add({makeBlock(header.track, bamBlocks_ + 1), makeBlock(header.track + tracks - 1, sectors - 1),
+             block_role::partition, enters, owner});
+}
+
 std::optional<BamTrack> Disk81::bamEntryOn(std::uint64_t bamTrack, std::uint64_t track) const {
     if (track == 0 || track > kTracks) return std::nullopt;
     const track_sector_t block = makeBlock(bamTrack, track <= 40 ? 1 : 2);

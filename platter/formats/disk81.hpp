@@ -40,6 +40,10 @@ public:
     // than the 120 blocks that hold its own header, BAM and directory: no 1581 enters it.
     block_range_fault partitionFault(const dir_entry_t& entry) const override;
     bool hasAreaFaults() const override;
+    // A partition with a directory of its own (its header links to a block of its first track
+    // behind its BAM): its header, its BAM blocks and every other block of its tracks. A reserved
+    // area keeps none.
+    void addEntryStructure(const dir_entry_t& entry, StructureMap& map) const override;
     std::uint64_t blockOffset(const track_sector_t& block) const override;
     bool nextDirectorySector(track_sector_t& block) override;
     bool sizeRange(std::uint64_t& min, std::uint64_t& max, std::uint64_t& current) override;

@@ -46,6 +46,7 @@ bool isBlockImageKind(format_id kind) {
         case format_id::d80:
         case format_id::d81:
         case format_id::d82:
+        case format_id::d8b:
         case format_id::dnp:
         case format_id::d1m:
         case format_id::d2m:

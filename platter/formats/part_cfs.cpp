@@ -150,11 +150,20 @@ struct PartCFS::directory_chain_t {
     bool counts(const std::uint8_t* entry) const { return isListed({entry, kCfsEntryBytes}, includeEmpty); }
 };
 
+block_role PartCFS::structureRole(const track_sector_t& block) const {
+    // One bit a sector of the area.
+    const std::uint64_t mapSectors = ((end_ - start_) / kSectorBytes + 8 * kSectorBytes - 1) / (8 * kSectorBytes);
+    const std::uint64_t sector = sectorOfBlock(block);
+    return inArea(sector) && sector < start_ / kSectorBytes + mapSectors ? block_role::bam : block_role::data;
+}
+
 block_role PartCFS::blockRole(const track_sector_t& block, walk_kind kind) const {
     const std::uint64_t sector = sectorOfBlock(block);
     if (kind == walk_kind::file) {
         if (!inArea(sector)) return block_role::outside;
-        return bytesAt(sector * kSectorBytes, kSectorBytes).empty() ? block_role::lacking : block_role::data;
+        if (bytesAt(sector * kSectorBytes, kSectorBytes).empty()) return block_role::lacking;
+        if (const block_role role = structureRole(block); role != block_role::data) return role;
+        return structureAround(block);
     }
     const directory_chain_t chain{*this, false};
     if (!chain.holds(block)) return block_role::outside;
@@ -167,7 +176,7 @@ chain_stop_t PartCFS::walkDirectory(const directory_chain_t& chain, Visit&& visi
     while (walk.going()) {
         if (!walk.read()) break;
         const std::uint8_t* block = chain.block(walk.block());
-        if (visit(block)) {
+        if (visit(walk.block(), block)) {
             walk.finish();
             break;
         }
@@ -180,7 +189,7 @@ template <class Visit>
 bool PartCFS::forEachRawEntry(bool all, Visit&& visit) const {
     const directory_chain_t chain{*this, all};
     bool stopped = false;
-    walkDirectory(chain, [&](const std::uint8_t* block) {
+    walkDirectory(chain, [&](const track_sector_t&, const std::uint8_t* block) {
         for (std::uint64_t k = 0; k < kCfsEntriesPerBlock && !stopped; ++k) {
             const std::uint8_t* raw = block + k * kCfsEntryBytes;
             stopped = chain.counts(raw) && visit(std::span<const std::uint8_t>(raw, kCfsEntryBytes));
@@ -191,7 +200,35 @@ bool PartCFS::forEachRawEntry(bool all, Visit&& visit) const {
 }
 
 chain_stop_t PartCFS::directoryStop() const {
-    return walkDirectory(directory_chain_t{*this, false}, [](const std::uint8_t*) { return false; });
+    return walkDirectory(directory_chain_t{*this, false},
+                         [](const track_sector_t&, const std::uint8_t*) { return false; });
+}
+
+chain_stop_t PartCFS::walkDirectoryChain(std::vector<track_sector_t>& blocks) const {
+    return walkDirectory(directory_chain_t{*this, false}, [&](const track_sector_t& block, const std::uint8_t*) {
+        blocks.push_back(block);
+        return false;
+    });
+}
+
+void PartCFS::collectNestedStructure(std::span<const track_sector_t> directoryBlocks, StructureMap& map) const {
+    const directory_chain_t chain{*this, false};
+    for (const track_sector_t& block : directoryBlocks) {
+        const std::uint8_t* data = chain.block(block);
+        if (!data) continue;
+        const track_sector_t tail = blockOfSector(sectorOfBlock(block) + 1);
+        map.add({tail, tail, block_role::directory, noBlock(), std::nullopt});
+        for (std::uint64_t k = 0; k < kCfsEntriesPerBlock; ++k) {
+            const std::span<const std::uint8_t> raw(data + k * kCfsEntryBytes, kCfsEntryBytes);
+            const std::uint64_t first = sectorAt(raw, kFirstAt);
+            if (!inUse(raw) || cfsFileType(raw) != kTypeCbm || !inArea(first)) continue;
+            structure_owner_t owner;
+            const std::array<std::uint8_t, 16> name = paddedName(raw.first(16));
+            std::copy(name.begin(), name.end(), owner.name.begin());
+            const track_sector_t start = blockOfSector(first);
+            map.add({start, blockOfSector(first + 1), block_role::directory, start, owner});
+        }
+    }
 }
 
 std::uint64_t PartCFS::countDirectoryEntries() {
@@ -305,12 +342,18 @@ entry_read_t PartCFS::readBlockLists(std::uint64_t firstList, std::uint64_t want
         const std::span<const std::uint8_t> records = bytesAt(sectorOfBlock(list) * kSectorBytes, kSectorBytes);
         for (std::uint64_t r = 0; r < kListRecords && out.size() < wanted && !hole && read.stop.whole(); ++r) {
             const std::uint64_t sector = sectorAt(records, r * kRecordBytes + 1);
-            if (sector == 0)
+            if (sector == 0) {
                 hole = true;
-            else if (!holdsSector(sector))
-                read.stop = {inArea(sector) ? chain_end::missing : chain_end::leaves, list, blockOfSector(sector)};
-            else
+                continue;
+            }
+            // A data sector goes by the rule of the list's own blocks.
+            ChainWalk data(*this, walk_kind::file, blockOfSector(sector), 1);
+            if (data.read()) {
                 appendDeinterleaved(bytesAt(sector * kSectorBytes, kSectorBytes), out);
+            } else {
+                read.stop = data.stop();
+                read.stop.from = list;
+            }
         }
         if (out.size() >= wanted || hole || !read.stop.whole()) break;
         const std::uint64_t next = linkedSector(records, 0, kRecordBytes);

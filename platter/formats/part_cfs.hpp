@@ -41,7 +41,8 @@ public:
     block_range_fault partitionFault(const dir_entry_t& entry) const override;
 
     // A directory walk's blocks lie wholly inside the area, a block list's sectors inside it;
-    // either lacks what the image file ends before.
+    // either lacks what the image file ends before. A block list and the sectors it names are no
+    // sector of the free map and none of the directories around (structureAround).
     block_role blockRole(const track_sector_t& block, walk_kind kind) const override;
     chain_stop_t directoryStop() const override;
     std::uint64_t countDirectoryEntries() override;
@@ -54,13 +55,20 @@ public:
 protected:
     // A DIR entry's first directory block.
     bool subdirectoryStart(const dir_entry_t& entry, track_sector_t& first) override;
+    // The sectors of the free map at the start of the area.
+    block_role structureRole(const track_sector_t& block) const override;
+    // The first sector of each directory block, in chain order.
+    chain_stop_t walkDirectoryChain(std::vector<track_sector_t>& blocks) const override;
+    // The second sector each directory block reaches into, and the first two sectors of each DIR
+    // entry's directory.
+    void collectNestedStructure(std::span<const track_sector_t> directoryBlocks, StructureMap& map) const override;
 
 private:
     // The current directory as the chain an entry lookup walks (entry_cursor_t::find).
     struct directory_chain_t;
 
-    // Calls `visit` with each block of the current directory in chain order, each once, until it
-    // answers true; where the walk stopped, by the chain rule.
+    // Calls `visit` with each block of the current directory and its bytes in chain order, each
+    // once, until it answers true; where the walk stopped, by the chain rule.
     template <class Visit>
     chain_stop_t walkDirectory(const directory_chain_t& chain, Visit&& visit) const;
     // Calls `visit` with each raw 36-byte entry of the current directory (those in use, and

@@ -53,24 +53,53 @@ void splitLine(std::string_view line, std::string& host, std::string& cbmName) {
     host = forge::trim(std::string(previous == std::string_view::npos ? before : before.substr(previous + 1)));
 }
 
-// The files the index lists, read from beside it; false when the set is larger than any image.
+bool isTypeLetter(char letter) {
+    const char upper = forge::charToUpper(letter);
+    return upper == 'D' || upper == 'S' || upper == 'P' || upper == 'U' || upper == 'R';
+}
+
+// The files the index lists, read from beside it, and a note for each line not taken as it
+// stands; false when the set is larger than any image. A DEL line without a host file is a
+// directory entry without data, which an index writes on purpose.
 bool readListedFiles(const std::vector<std::string>& lines, const std::filesystem::path& directory,
-                     std::vector<m2i_file_t>& files, std::uint64_t& total) {
+                     std::vector<m2i_file_t>& files, std::vector<std::string>& notes, std::uint64_t& total) {
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::string& line = lines[k];
+        if (forge::trim(line).empty()) continue;
+        const std::string lineText = "line " + std::to_string(k + 1);
+        const auto leftOut = [&](const std::string& why) {
+            notes.push_back(lineText + ": " + why + "; it was left out");
+        };
         std::string host;
         std::string cbmName;
         splitLine(line, host, cbmName);
+        if (host.empty()) {
+            if (forge::charToUpper(line[0]) != 'D') leftOut("it names no host file");
+            continue;
+        }
         // Only files beside the index: a host name is a file name, never a path.
-        if (host.empty() || host.find('/') != std::string::npos || host == "." || host == "..") continue;
+        if (host.find('/') != std::string::npos || host == "." || host == "..") {
+            leftOut("'" + host + "' is not a file beside the index");
+            continue;
+        }
         const std::filesystem::path file = directory / host;
         std::error_code error;
         const std::uint64_t size = std::filesystem::file_size(file, error);
-        if (error) continue;
+        if (error) {
+            leftOut("'" + host + "' cannot be read (" + error.message() + ")");
+            continue;
+        }
         if (total + size > kLargestSet) return false;
         forge::file_t read;
-        if (!forge::readFile(file.string(), read)) continue;
+        if (!forge::readFile(file.string(), read)) {
+            leftOut("'" + host + "' cannot be read");
+            continue;
+        }
         total += read.data.size();
+        if (line.find(':') == std::string::npos)
+            notes.push_back(lineText + ": it has no fields; '" + host + "' was taken as its host file and its name");
+        else if (!isTypeLetter(line[0]))
+            notes.push_back(lineText + ": '" + line.substr(0, 1) + "' is no type letter; the file was taken as PRG");
         files.push_back(
             m2i_file_t{fileTypeFromLetter(forge::charToUpper(line[0])), paddedName(cbmName), std::move(read.data)});
     }
@@ -121,13 +150,17 @@ open_result_t openM2I(const std::filesystem::path& index, const std::vector<std:
         forge::split(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), '\n', true);
     if (lines.empty()) return {};
     std::vector<m2i_file_t> files;
+    std::vector<std::string> notes;
     std::uint64_t total = 0;
-    if (!readListedFiles(lines, index.parent_path(), files, total))
+    if (!readListedFiles(lines, index.parent_path(), files, notes, total))
         return {nullptr, "the files it lists are larger than any disk image"};
     const name_t diskName = paddedName(forge::trim(lines.front()));
     std::string unbuilt;
     for (const format_id kind : imageKinds(total)) {
-        if (std::unique_ptr<Disk> disk = buildImage(kind, index, diskName, files)) return {std::move(disk), {}};
+        if (std::unique_ptr<Disk> disk = buildImage(kind, index, diskName, files)) {
+            for (std::string& note : notes) disk->noteDamage(std::move(note));
+            return {std::move(disk), {}};
+        }
         if (!formatClass(kind) && unbuilt.empty()) unbuilt = formatNotBuiltText(kind);
     }
     if (!unbuilt.empty()) return {nullptr, "its files need a larger image, but " + unbuilt};

@@ -5,6 +5,7 @@
 #include "app/entry_read_report.hpp"
 #include "platter/core/dir_entry.hpp"
 #include "tests/support/bytes.hpp"
+#include "tests/support/d64_image.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/run_zt.hpp"
 #include "tests/support/scratch_dir.hpp"
@@ -40,6 +41,24 @@ TEST(DamageReport, EachStopOfAChainHasItsWords) {
     EXPECT_EQ(chainStopText("its chain", {}), "");
 }
 
+// Structure an entry names says whose it is.
+TEST(DamageReport, AChainIntoAnotherDirectorysStructureNamesItsEntry) {
+    const auto a = makeBlock(1, 6);
+    const auto stop = [&](platter::block_role role, bool partition) {
+        chain_stop_t into{chain_end::structure, a, makeBlock(70, 1), role};
+        into.owner = platter::structure_owner_t{test_support::cbmName("PART", false), partition};
+        return into;
+    };
+    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::bam, true)),
+              "its chain runs into the BAM of partition 'part' at 70.1");
+    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::partition, true)),
+              "its chain runs into partition 'part' at 70.1");
+    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::directory, false)),
+              "its chain runs into the directory of subdirectory 'part' at 70.1");
+    EXPECT_EQ(chainStopText("its chain", {chain_end::structure, a, makeBlock(1, 34), platter::block_role::directory}),
+              "its chain runs into the directory at 1.34");
+}
+
 // One line a fact, in this order; the generic words for a cut image give way to a kind's
 // own, and a directory block the file ends before is the cut image's.
 TEST(DamageReport, AReportIsToldLineByLineOnce) {
@@ -66,6 +85,12 @@ TEST(DamageReport, AReportIsToldLineByLineOnce) {
     platter::disk_damage_t looping;
     looping.directory = {chain_end::turnsBack, makeBlock(18, 4), makeBlock(18, 1)};
     EXPECT_EQ(saveRefusalText(looping), "the container is damaged");
+    platter::disk_damage_t nested;
+    nested.nested = platter::nested_damage::subdirectory;
+    EXPECT_FALSE(nested.maySave());
+    EXPECT_EQ(saveRefusalText(nested), "a subdirectory of the container is damaged");
+    nested.nested = platter::nested_damage::partition;
+    EXPECT_EQ(saveRefusalText(nested), "a partition of the container is damaged");
 }
 
 TEST(EntryReadReport, AReadThatIsNotWholeIsNamedOnceWithWhy) {

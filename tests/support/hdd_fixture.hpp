@@ -25,4 +25,11 @@ inline void spreadLink(std::vector<std::uint8_t>& bytes, std::uint64_t at, std::
     }
 }
 
+// The sector a link spread as spreadLink writes it names.
+inline std::uint64_t spreadLinkAt(const std::vector<std::uint8_t>& bytes, std::uint64_t at, std::uint64_t stride) {
+    std::uint32_t value = 0;
+    for (std::uint64_t i = 0; i < 16; ++i) value |= ((bytes.at(at + i * stride) >> 4) & 3u) << (30 - 2 * i);
+    return std::uint64_t{(value >> 8) & 0xff} << 16 | std::uint64_t{(value >> 16) & 0xff} << 8 | (value >> 24);
+}
+
 }  // namespace test_support::hdd

@@ -7,6 +7,15 @@
 # k.d1m: SYSTEM, "GAMES" (base.d64 as a 1541 partition at unit 0) and "NAT" (x.dnp as a
 #   native partition at unit 400).
 # x.hdd: the IDE64 image of cmd_images.ide64_image with PART1 from sector 8.
+# tree.dnp: a 2-track DNP "TREE" holding TOP (PRG, 300 bytes, seed 3), SUB1 with ONE (PRG, 600
+#   bytes, seed 4) and DEEP, which holds LOW (PRG, 400 bytes, seed 5), and SUB2 with TWO (PRG,
+#   300 bytes, seed 6).
+# Damaged copies, each with a link into the structure of another directory:
+# hello_into_sub.dnp: x.dnp whose HELLO links from 1/35 to SUB's header 1/37.
+# big_into_root.hdd: x.hdd whose BIG names the root directory's first sector (158) as its sixth
+#   data sector.
+# sub_loops.d1m: k.d1m whose SUB (in the native partition NAT) has a header linking to NAT's root
+#   directory 1/34.
 set -eu
 cd "$(dirname "$0")"
 python3 - <<'PY'
@@ -18,10 +27,32 @@ sub = dnp.add_subdirectory(dnp.root, (1, 1), "SUB")
 dnp.add_file(sub, "INNER", pattern(600, 2))
 open("x.dnp", "wb").write(dnp.data)
 
+tree = Dnp(2, "TREE")
+tree.add_file(tree.root, "TOP", pattern(300, 3))
+sub1 = tree.add_subdirectory(tree.root, (1, 1), "SUB1")
+tree.add_file(sub1, "ONE", pattern(600, 4))
+deep = tree.add_subdirectory(sub1, (sub1[0], sub1[1] - 1), "DEEP")  # the header before its directory
+tree.add_file(deep, "LOW", pattern(400, 5))
+sub2 = tree.add_subdirectory(tree.root, (1, 1), "SUB2")
+tree.add_file(sub2, "TWO", pattern(300, 6))
+open("tree.dnp", "wb").write(tree.data)
+
 d1m = CmdFloppy("d1m")
 d1m.add_partition(2, "GAMES", 0, 342, open("../d64/base.d64", "rb").read())
 d1m.add_partition(1, "NAT", 400, 256, dnp.data)
 open("k.d1m", "wb").write(d1m.data)
 
 open("x.hdd", "wb").write(ide64_image(8))
+
+
+def patched(data, offset, raw):
+    copy = bytearray(data)
+    copy[offset:offset + len(raw)] = raw
+    return copy
+
+
+open("hello_into_sub.dnp", "wb").write(patched(dnp.data, dnp.offset(1, 35), bytes((1, 37))))
+open("big_into_root.hdd", "wb").write(patched(ide64_image(8), 153 * 512 + 5 * 4 + 1, (158).to_bytes(3, "big")))
+nat = 400 * 512
+open("sub_loops.d1m", "wb").write(patched(d1m.data, nat + dnp.offset(1, 37), bytes((1, 34))))
 PY

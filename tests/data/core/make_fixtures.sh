@@ -20,3 +20,10 @@ cp "$tmp"/notes.s00 notes.s00
 # small.lnx: the same two files in a Lynx archive written by cbmconvert.
 cbmconvert -L "$tmp/small.lnx" -d small.d64 >/dev/null 2>&1
 cp "$tmp"/small.lnx small.lnx
+
+# set.m2i: an index of both files, with a DEL line of directory art that names no host file.
+printf 'M2I SET\r\nP:hello.prg:HELLO\r\nD::----------------\r\nS:notes.seq:NOTES\r\n' > set.m2i
+# lines.m2i: an index whose lines 3-7 name nothing it can take (a file that is not there, one
+# outside its folder, an absolute path, a directory, no host file) and whose line 8 has a type
+# letter that names no type.
+printf 'M2I LINES\nP:hello.prg:HELLO\nS:gone.seq:GONE\nP:../core/hello.prg:UP\nP:/dev/null:NULL\nP:.:HERE\nP::EMPTY\nX:notes.seq:NOTES\n' > lines.m2i

@@ -14,6 +14,9 @@
 # cut.cvt: small.cvt cut 100 bytes into its record 2.
 # last_byte.cvt: small.cvt with record 0's last-block byte (0x93 at 509) set to 1, a size no
 # record has.
+# seq.cvt: a sequential GEOS file (SEQ DATA, structure 0) of 1408 bytes (seed 6) behind its
+# info block.
+# geos.d71, geos.d81: small.cvt and seq.cvt written by cbmconvert onto a 1571 and a 1581 image.
 set -eu
 cd "$(dirname "$0")"
 . ../fixture_steps.sh
@@ -36,19 +39,20 @@ files = {
     "12": pattern(300, 1), "13": pattern(76190, 2), "14": pattern(100, 3),
     "20": info_block("Small Vlir  V1.0"), "21": bytes(254),
     "22": pattern(400, 4), "24": pattern(254, 5),
+    "30": info_block("Seq Data    V1.0"),
 }
 for name, data in files.items():
     open(f"{sys.argv[1]}/{name}", "wb").write(data)
 PY
 
-rm -f records.d64 long.cvt small.cvt cut.cvt last_byte.cvt
+rm -f records.d64 long.cvt small.cvt cut.cvt last_byte.cvt seq.cvt geos.d71 geos.d81
 set --
 for name in 10 11 12 13 14 20 21 22 24; do set -- "$@" -f "$name" -w "$tmp/$name"; done
 cc1541 -q -n "geos records" -i "gr" "$@" records.d64 >/dev/null
 
-python3 - records.d64 <<'PY'
+python3 - records.d64 "$tmp" <<'PY'
 import sys
-from cbm_builder import blocks_for, cbm_name, d64_offset
+from cbm_builder import blocks_for, cbm_name, d64_offset, pattern
 
 image = bytearray(open(sys.argv[1], "rb").read())
 
@@ -124,7 +128,19 @@ open("small.cvt", "wb").write(small_cvt)
 # Record 2 of SMALL VLIR starts after the two blocks of record 0.
 open("cut.cvt", "wb").write(small_cvt[:762 + 2 * 254 + 100])
 open("last_byte.cvt", "wb").write(small_cvt[:509] + b"\x01" + small_cvt[510:])
+
+# A sequential file's Convert form: its entry, the signature, the info block, then its data.
+entry = bytearray(30)
+entry[0] = 0x83
+entry[3:19] = cbm_name("SEQ DATA")
+entry[21:28] = bytes((0, 7, 94, 5, 17, 12, 30))
+entry[28:30] = (1 + blocks_for(1408)).to_bytes(2, "little")
+seq = bytes(entry) + b"SEQ formatted GEOS file V1.0"
+seq_info = open(sys.argv[2] + "/30", "rb").read()
+open("seq.cvt", "wb").write(seq + bytes(254 - len(seq)) + seq_info + pattern(1408, 6))
 PY
+cbmconvert -v0 -n -D7 geos.d71 small.cvt seq.cvt >/dev/null
+cbmconvert -v0 -n -D8 geos.d81 small.cvt seq.cvt >/dev/null
 
 # cbmconvert extracts the same Convert files, with the entry's block addresses (bytes 1-2
 # and 19-20) left 0 and the low byte of 300 (44) as record 1's count.

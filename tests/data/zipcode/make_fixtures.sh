@@ -12,7 +12,7 @@ pattern 509 5 > "$tmp/f509.bin"
 cc1541 -q -n "base disk" -i "ab 2a" -f one -w "$tmp/f1.bin" -T SEQ -f seq254 -w "$tmp/f254.bin" \
     -T USR -f u255 -w "$tmp/f255.bin" -P -f locked -w "$tmp/f509.bin" "$tmp/game.d64"
 
-rm -rf '1!game' '2!game' '3!game' '4!game' zset.d64 solo gap cut short one '../unzip/1!clash.d64'
+rm -rf '1!game' '2!game' '3!game' '4!game' zset.d64 solo gap cut short one five '../unzip/1!clash.d64'
 (cd "$tmp" && disk2zip game.d64 game)
 cp "$tmp/1!game" "$tmp/2!game" "$tmp/3!game" "$tmp/4!game" .
 # The peer reads its own set back into the image it came from.
@@ -46,3 +46,19 @@ mkdir one
 for k in 1 2 3 4; do cp "$k!game" "one/$k!g"; done
 # Part 1 under a name with an extension, which unzip must not write over.
 cp '1!game' '../unzip/1!clash.d64'
+# A five-part set of the 40-track ../d64/speed40.d64: disk2zip writes parts 1-4 of its first 35
+# tracks; part 5 holds tracks 36-40, a record of 256 bytes a block in sector order.
+mkdir five
+head -c 174848 ../d64/speed40.d64 > "$tmp/speed35.d64"
+(cd "$tmp" && disk2zip speed35.d64 five)
+for k in 1 2 3 4; do cp "$tmp/$k!five" five/; done
+python3 - ../d64/speed40.d64 'five/5!five' <<'PY'
+import sys
+from cbm_builder import d64_offset
+image = open(sys.argv[1], "rb").read()
+part = bytearray((0x00, 0x04))
+for track in range(36, 41):
+    for sector in range(17):
+        part += bytes((track, sector)) + image[d64_offset(track, sector):d64_offset(track, sector) + 256]
+open(sys.argv[2], "wb").write(part)
+PY

@@ -248,12 +248,18 @@ TEST(ArcDecoder, FirstHeaderDecidesWhetherThereIsAnArchive) {
     cut.resize(13);
     EXPECT_EQ(decodeArc(cut).result, import_result_t::damaged);
 
-    // Zero padding after the entries ends the archive.
+    // A transfer's padding after the entries ends the archive, an end mark with such padding
+    // after it too; more zeros than that are no file's.
     bytes_t archive = arcEntry({.length = 2}, text("OK"));
-    archive.resize(archive.size() + 300, 0);
-    const auto run = decodeArc(archive);
-    EXPECT_EQ(run.result, import_result_t::done);
-    EXPECT_EQ(run.entries.size(), 1u);
+    for (const auto& [zeros, result] : {std::pair{253u, import_result_t::done},
+                                        {253u + 11, import_result_t::done},
+                                        {265u, import_result_t::partial}}) {
+        bytes_t padded = archive;
+        padded.resize(archive.size() + zeros, 0);
+        const auto run = decodeArc(padded);
+        EXPECT_EQ(run.result, result) << zeros;
+        EXPECT_EQ(run.entries.size(), 1u);
+    }
 }
 
 TEST(ArcDecoder, EmptyAndUnknownEntries) {

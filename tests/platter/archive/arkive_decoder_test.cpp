@@ -66,7 +66,7 @@ TEST(ArkiveDecoder, LastBlockByteThatSaysNoSize) {
         const bytes_t record =
             arkRecord(0x82, static_cast<std::uint8_t>(lastPlusOne), static_cast<std::uint16_t>(blocks));
         archive.insert(archive.end(), record.begin(), record.end());
-        archive.resize(254 + 254 * 2, 0);
+        archive.resize(254 + 254 * static_cast<std::size_t>(blocks), 0);
         const auto run = decodeArkive(archive);
         EXPECT_EQ(run.result, import_result_t::partial) << lastPlusOne << " " << blocks;
         ASSERT_EQ(run.entries.size(), 1u);
@@ -89,10 +89,11 @@ TEST(ArkiveDecoder, BytesAfterTheLastFile) {
     bytes_t archive{1};
     const bytes_t record = arkRecord(0x82, 100, 1);
     archive.insert(archive.end(), record.begin(), record.end());
-    // Zeros after the last block are padding; a block of data after it is no file's.
-    archive.resize(254 + 254 * 3, 0);
+    // Less than a block after the last block is a transfer's padding; a block after it is no
+    // file's, zeros too.
+    archive.resize(254 + 254 * 2 - 1, 0);
     EXPECT_EQ(decodeArkive(archive).result, import_result_t::done);
-    archive.back() = 1;
+    archive.resize(254 + 254 * 3, 0);
     const auto run = decodeArkive(archive);
     EXPECT_EQ(run.result, import_result_t::partial);
     EXPECT_EQ(run.notes,

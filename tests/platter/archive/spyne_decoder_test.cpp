@@ -47,7 +47,7 @@ TEST(SpyneDecoder, ArchiveCutShortKeepsWhatIsThere) {
 }
 
 // A mark that another record follows where none does makes up no file, and data after the
-// last file's blocks belong to none: both named; zeros there are padding.
+// last file's blocks belong to none: both named; less than a block of zeros there is padding.
 TEST(SpyneDecoder, RecordsAndBytesThatNoFileHasAreNamed) {
     bytes_t archive = oneFile();
     archive[kDirectory + 26] = 0xFF;
@@ -57,12 +57,16 @@ TEST(SpyneDecoder, RecordsAndBytesThatNoFileHasAreNamed) {
     EXPECT_EQ(run.notes, std::vector<std::string>{"the directory says a file follows 'spy', but holds none"});
 
     archive = oneFile();
-    archive.insert(archive.end(), 254, 0);
+    archive.insert(archive.end(), 253, 0);
     EXPECT_EQ(decodeSpyne(archive).result, import_result_t::done);
-    archive.push_back(7);
-    run = decodeSpyne(archive);
-    EXPECT_EQ(run.result, import_result_t::partial);
-    EXPECT_EQ(run.notes, std::vector<std::string>{"255 bytes after the last file belong to no file; they were left out"});
+    for (const int more : {0, 7}) {
+        archive.push_back(static_cast<std::uint8_t>(more));
+        run = decodeSpyne(archive);
+        EXPECT_EQ(run.result, import_result_t::partial);
+        EXPECT_EQ(run.notes,
+                  std::vector<std::string>{std::to_string(archive.size() - oneFile().size()) +
+                                           " bytes after the last file belong to no file; they were left out"});
+    }
 }
 
 TEST(SpyneDecoder, Refusals) {

@@ -236,7 +236,8 @@ TEST(DiskChain, AVlirFileWhoseLinksAreDamagedIsNotWhole) {
                             case_t{"record 0 ends the table", makeBlock(1, 1), 2, 0, 0, read_outcome::cutShort},
                             case_t{"record 2's last byte", makeBlock(1, 4), 0, 0, 1, read_outcome::cutShort},
                             case_t{"info past the image", noBlock(), 21, 99, 0, read_outcome::unreadable},
-                            case_t{"info at 0/0", noBlock(), 21, 0, 0, read_outcome::unreadable}}) {
+                            case_t{"info at 0/0", noBlock(), 21, 0, 0, read_outcome::unreadable},
+                            case_t{"info at the index", noBlock(), 21, 1, 1, read_outcome::cutShort}}) {
         TestImage image = TestImage::blank();
         dir_entry_t entry = writeVlirFile(image);
         std::uint8_t* at =
@@ -246,8 +247,8 @@ TEST(DiskChain, AVlirFileWhoseLinksAreDamagedIsNotWhole) {
         const entry_read_t read = image.disk->readEntry(entry);
         EXPECT_EQ(read.outcome, c.outcome) << c.what;
         if (c.first == 1 && c.second == 1) {
-            EXPECT_EQ(read.stop, (chain_stop_t{chain_end::turnsBack, makeBlock(1, 1), makeBlock(1, 1)}));
-            EXPECT_EQ(read.bytes.size(), 762u) << "nothing of the index is read as a record";
+            EXPECT_EQ(read.stop, (chain_stop_t{chain_end::turnsBack, makeBlock(1, 1), makeBlock(1, 1)})) << c.what;
+            EXPECT_EQ(read.bytes.size(), c.block.isNone() ? 508u : 762u) << "nothing of the index is read as a record";
         }
         if (c.block == makeBlock(1, 4)) {
             EXPECT_EQ(read.unsized, (unsized_chain_t{2, 1, 1}));

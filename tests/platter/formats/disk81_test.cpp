@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/d64_image.hpp"
+#include "tests/support/files.hpp"
 #include "tests/support/image_of.hpp"
 
 namespace platter {
@@ -114,6 +115,33 @@ TEST(Disk81Partition, WalksInsideEndAtItsAreasEdge) {
     EXPECT_EQ(read.bytes, std::vector<std::uint8_t>(whole.begin(), whole.begin() + 254));
     disk.closeDirectory(false);
     EXPECT_TRUE(disk.holdsBlock(makeBlock(1, 0)));
+}
+
+// A file of the image runs into no block of a partition's tracks; a reserved area, whose header
+// leads to no directory of its own, is no partition's.
+TEST(Disk81Partition, AFileOutsideAPartitionEndsAtItsArea) {
+    const std::vector<std::uint8_t> sound = test_support::readFixture("d81/p.d81");
+    constexpr std::size_t kBfileLink = 6 * 256;  // 1/6, a block of BFILE
+    constexpr std::size_t kPartHeader = (69 * 40) * 256;
+    const auto linkedTo = [&](const track_sector_t& to) {
+        std::vector<std::uint8_t> bytes = sound;
+        bytes[kBfileLink] = static_cast<std::uint8_t>(to.track);
+        bytes[kBfileLink + 1] = static_cast<std::uint8_t>(to.sector);
+        return bytes;
+    };
+    const structure_owner_t part{test_support::cbmName("PART", false), true};
+    D81Image linked = D81Image::fromBytes(linkedTo(makeBlock(72, 39)));
+    dir_entry_t bfile;
+    ASSERT_TRUE(linked.disk->getEntry(1, false, bfile));
+    EXPECT_EQ(linked.disk->readEntry(bfile).stop,
+              (chain_stop_t{chain_end::structure, makeBlock(1, 6), makeBlock(72, 39), block_role::partition, part}));
+
+    std::vector<std::uint8_t> reserved = linkedTo(makeBlock(71, 5));
+    reserved[kPartHeader] = 0;
+    reserved[kPartHeader + 1] = 0xff;
+    reserved[(70 * 40 + 5) * 256 + 1] = 10;  // 71/5 ends the file
+    D81Image image = D81Image::fromBytes(reserved);
+    EXPECT_EQ(image.file(1).size(), 6 * 254u + 9u);
 }
 
 TEST(Disk81Layout, SizesAndDirectoryOrder) {

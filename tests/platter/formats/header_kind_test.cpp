@@ -40,6 +40,8 @@ TEST(HeaderKind, AFileCutToASmallerKindsSizeIsTheKindItsHeaderNames) {
         {"d81/c.d81", 533248, format_id::d80, format_id::d81, format_id::d81},
         {"d80/files.d80", 349696, format_id::d71, format_id::d80, format_id::d80},
         {"d80/files.d82", 819200, format_id::d81, format_id::d82, format_id::d82},
+        {"d8b/files.d8b", 174848, format_id::d64, format_id::d8b, format_id::d8b},
+        {"d8b/files.d8b", 819200, format_id::d81, format_id::d8b, format_id::d8b},
         // A CMD image begins with its first partition, here a whole D64.
         {"cmd/k.d1m", 174848, format_id::d64, format_id::d1m, format_id::d1m},
         // A whole image with its BAM stays what it is, whatever its name.

@@ -30,7 +30,8 @@ TEST(DamageFixtures, AnImageIsSavedExactlyWhenItsReportAllowsIt) {
         if (!container.disk || !savesItself(*container.disk)) continue;
         ++opened;
         Disk& disk = *container.disk;
-        const disk_damage_t damage = disk.damage();
+        // The report a save is decided on, with the subdirectories and partitions below.
+        const disk_damage_t damage = disk.damageBeforeSave();
         if (!damage.whole()) ++damaged;
         const container_format_t* row = formatById(disk.formatId());
         ASSERT_NE(row, nullptr);

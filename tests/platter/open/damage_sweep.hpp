@@ -79,7 +79,8 @@ std::optional<std::string> violation(const snapshot_t& intact, const snapshot_t&
 operator_t cuts(std::vector<std::size_t> sizes);
 // Every link of every chain of a CBM DOS image (directory, header, entry start, file, side
 // sector, GEOS info and record, partition directory), pointed past the image, past its track,
-// outside its area, at a structure block, at itself and at 0/0.
+// outside its area, at a structure block, at itself and at 0/0; a GEOS file's info link and data
+// chain also at the file's own first and info block.
 std::vector<damage_t> chainLinks(intact_t& intact);
 // Every file's last-block byte one lower, one higher, 0, 1 and 255.
 std::vector<damage_t> lastBlockBytes(intact_t& intact);
@@ -98,5 +99,14 @@ std::vector<damage_t> t64Fields(intact_t& intact);
 std::vector<damage_t> lynxFields(intact_t& intact);
 // Junk after the end of an archive or tape.
 std::vector<damage_t> appendedJunk(intact_t& intact);
+// An M2I index's lines: each host name missing, outside the index's folder, absolute, a
+// directory or empty, and each type letter one that names no type.
+std::vector<damage_t> m2iLines(intact_t& intact);
+// Zeros or 0x1A after the end of an archive, a block or more: more than a transfer pads.
+std::vector<damage_t> appendedZeros(intact_t& intact);
+// Every used data-sector entry and followed link of the block lists of every file in the CFS
+// partitions of an IDE64 image, pointed past the partition, into its free map, and into its own
+// directory and those of the directories around it (damage_sweep_cfs.cpp).
+std::vector<damage_t> cfsBlockLists(intact_t& intact);
 
 }  // namespace damage_sweep

@@ -299,4 +299,46 @@ std::vector<damage_t> appendedJunk(intact_t&) {
     return out;
 }
 
+std::vector<damage_t> m2iLines(intact_t& intact) {
+    std::vector<damage_t> out;
+    const std::string text(intact.bytes.begin(), intact.bytes.end());
+    // Every file line's host name and type letter, the first line being the disk's name.
+    std::size_t start = text.find('\n');
+    for (int line = 2; start != std::string::npos && start + 1 < text.size(); ++line) {
+        const std::size_t at = start + 1;
+        start = text.find('\n', at);
+        const std::string fields = text.substr(at, (start == std::string::npos ? text.size() : start) - at);
+        const std::size_t last = fields.rfind(':');
+        const std::size_t before =
+            last == std::string::npos || last == 0 ? std::string::npos : fields.rfind(':', last - 1);
+        if (before == std::string::npos) continue;
+        const std::string where = "line " + std::to_string(line);
+        const auto withHost = [&](const std::string& label, const std::string& host) {
+            out.push_back(edited("M2I host " + label, where, [at, before, last, host](Bytes& bytes) {
+                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at + before + 1),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + last));
+                bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + before + 1), host.begin(), host.end());
+            }));
+        };
+        withHost("missing", "gone.prg");
+        withHost("outside its folder", "../core/hello.prg");
+        withHost("absolute", "/dev/null");
+        withHost("a directory", ".");
+        withHost("empty", "");
+        out.push_back(patched("M2I type letter unknown", where, at, Bytes{'X'}));
+    }
+    return out;
+}
+
+std::vector<damage_t> appendedZeros(intact_t&) {
+    std::vector<damage_t> out;
+    for (const std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0x1a}}) {
+        for (std::size_t length : {254u, 1024u}) {
+            out.push_back(edited("fill appended", std::to_string(length) + " bytes of " + std::to_string(fill),
+                                 [fill, length](Bytes& bytes) { bytes.insert(bytes.end(), length, fill); }));
+        }
+    }
+    return out;
+}
+
 }  // namespace damage_sweep

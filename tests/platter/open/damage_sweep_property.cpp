@@ -1,12 +1,16 @@
 // Opening a copy, listing and reading all of it, and the one property of the sweep.
 
+#include <filesystem>
 #include <map>
 #include <utility>
 
+#include "platter/core/format_registry.hpp"
 #include "platter/open/identified_format.hpp"
 #include "platter/open/nested_container.hpp"
 #include "platter/open/open_argument.hpp"
+#include "platter/open/open_container.hpp"
 #include "tests/platter/open/damage_sweep.hpp"
+#include "tests/support/files.hpp"
 
 namespace damage_sweep {
 
@@ -65,8 +69,13 @@ Bytes damage_t::apply(const Bytes& intact) const {
 }
 
 std::unique_ptr<Disk> openCopy(const std::string& name, Bytes bytes) {
+    // A kind read on demand opens the file itself: its copy opens from the bytes, as the file would.
+    const platter::container_format_t* row =
+        platter::formatByExtension(std::filesystem::path(name).extension().string());
+    if (row && row->readsOnDemand) return platter::openContainer(row->id, name, std::move(bytes)).disk;
     const std::uint32_t type = platter::firstIdentifiedType(bytes);
-    return platter::openIdentifiedArgument(name, std::move(bytes), type).disk;
+    // In its fixture's folder, where a zipcode part finds the other parts of its set.
+    return platter::openIdentifiedArgument(test_support::fixturePath(name).string(), std::move(bytes), type).disk;
 }
 
 snapshot_t snapshotOf(Disk* disk) {

@@ -1,9 +1,11 @@
 // The walk of an intact CBM DOS image that finds the sweep's sites: the directory and its
 // entries, every file chain, GEOS info blocks and record tables, REL side sectors, and the
-// directories of partitions and subdirectories, each link with the blocks it may be pointed at.
+// directories of partitions and subdirectories, each link with the blocks it may be pointed at:
+// a file's links also at the header, BAM and directory of every directory around its own.
 
 #include "tests/platter/open/damage_sweep_sites.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -30,13 +32,24 @@ std::string nameText(const dir_entry_t& entry) {
 }
 
 // One directory the walk is in: its image (the host or a partition's view), its header and
-// BAM, and for a partition on the host a block just outside its area.
+// BAM, for a partition on the host a block just outside its area, and where it stands among
+// the levels walked.
 struct level_t {
     Disk& disk;
     std::string prefix;  // "", "partition " or "subdirectory "
     track_sector_t header;
     std::optional<track_sector_t> bam;
     std::optional<track_sector_t> outside;
+    std::size_t id = 0;
+};
+
+// What a level's links may be pointed into from another level of the same image.
+struct level_structure_t {
+    const Disk* disk = nullptr;
+    bool partition = false;  // a partition entered in place (else a subdirectory or a top level)
+    track_sector_t header;
+    std::optional<track_sector_t> bam;
+    track_sector_t directory;
 };
 
 std::optional<track_sector_t> firstBamBlock(Disk& disk) {
@@ -67,7 +80,7 @@ public:
 
     image_sites_t walk() {
         Disk& disk = *intact_.disk;
-        const level_t top{disk, "", disk.headerBlock(), firstBamBlock(disk), std::nullopt};
+        const level_t top{disk, "", disk.headerBlock(), firstBamBlock(disk), std::nullopt, addLevel(disk, {}, false)};
         if (const std::optional<std::size_t> at = offsetOf(disk, top.header)) {
             block(*at, "the header");
             if (intact_.bytes[*at] != 0) links(top, "header", *at, top.header, blockText(top.header), false);
@@ -76,6 +89,7 @@ public:
             if (const std::optional<std::size_t> at = offsetOf(disk, *top.bam)) block(*at, "a BAM block");
         }
         walkLevel(top, 0);
+        addStructureAround();
         return std::move(sites_);
     }
 
@@ -95,8 +109,46 @@ private:
         sites_.blocks.push_back({role, at / Disk::kBlockSize});
     }
 
+    // A new level of `disk`, entered from `parent`; its structure is filled in by walkLevel.
+    std::size_t addLevel(const Disk& disk, std::optional<std::size_t> parent, bool partition) {
+        levels_.push_back({&disk, partition, {}, {}, {}});
+        parents_.push_back(parent);
+        return levels_.size() - 1;
+    }
+
+    // How `other` stands to `own` in the same image (relationText).
+    std::optional<std::string> around(std::size_t own, std::size_t other) const {
+        const level_structure_t& level = levels_[other];
+        if (level.disk != levels_[own].disk) return std::nullopt;
+        return relationText(parents_, own, other, level.partition ? "a partition" : "a subdirectory");
+    }
+
+    // The header, BAM and first directory block of every level around a file's own, as more
+    // targets of each of its links.
+    void addStructureAround() {
+        for (const auto& [site, own] : fileLinks_) {
+            std::vector<std::pair<std::string, track_sector_t>>& targets = sites_.links[site].targets;
+            const auto add = [&](const std::string& target, const track_sector_t& to) {
+                const bool taken = std::any_of(targets.begin(), targets.end(),
+                                               [&](const auto& existing) { return existing.second == to; });
+                if (!taken && to.track <= 255 && to.sector <= 255) targets.emplace_back(target, to);
+            };
+            for (std::size_t other = 0; other < levels_.size(); ++other) {
+                const std::optional<std::string> relation = around(own, other);
+                if (!relation) continue;
+                const level_structure_t& level = levels_[other];
+                add("into " + *relation + "'s header", level.header);
+                if (level.bam) add("into " + *relation + "'s BAM", *level.bam);
+                add("into " + *relation + "'s directory", level.directory);
+            }
+        }
+    }
+
     void walkLevel(const level_t& level, int depth) {
         Disk& disk = level.disk;
+        levels_[level.id].header = level.header;
+        levels_[level.id].bam = level.bam;
+        levels_[level.id].directory = disk.directoryStart();
         const std::vector<track_sector_t> directory = disk.directoryChain();
         for (const track_sector_t& dirBlock : directory) {
             if (const std::optional<std::size_t> at = offsetOf(disk, dirBlock)) {
@@ -123,17 +175,22 @@ private:
         if (kind == platter::nested_kind::partition) {
             sites_.entries.push_back({level.prefix, name, at, entry_role::tableEntry});
             const std::shared_ptr<Disk> view = depth < kMaxSiteDepth ? disk.openPartition(entry) : nullptr;
-            if (view) walkLevel(level_t{*view, "partition ", view->headerBlock(), firstBamBlock(*view), {}}, depth + 1);
+            if (!view) return;
+            const std::size_t id = addLevel(*view, {}, false);
+            walkLevel(level_t{*view, "partition ", view->headerBlock(), firstBamBlock(*view), {}, id}, depth + 1);
             return;
         }
-        if (entry.firstBlock().track != 0) links(level, "entry start", at + 3, holder, name, true);
+        // The start of an entry that holds a directory is no file's link.
+        if (entry.firstBlock().track != 0)
+            links(level, "entry start", at + 3, holder, name, true, true, kind != platter::nested_kind::directory);
         if (kind == platter::nested_kind::directory) {
             const bool partition = entry.fileType() == platter::kTypeCbm;
             sites_.entries.push_back(
                 {level.prefix, name, at, partition ? entry_role::partition : entry_role::subdirectory});
             track_sector_t first;
             if (depth >= kMaxSiteDepth || !disk.openDirectory(entry, first, false)) return;
-            level_t inner{disk, partition ? "partition " : "subdirectory ", entry.firstBlock(), level.bam, {}};
+            const std::size_t id = addLevel(disk, level.id, partition);
+            level_t inner{disk, partition ? "partition " : "subdirectory ", entry.firstBlock(), level.bam, {}, id};
             if (partition) {
                 inner.bam = makeBlock(entry.firstBlock().track, entry.firstBlock().sector + 1);
                 inner.outside = outsideArea(disk, entry);
@@ -143,14 +200,18 @@ private:
             return;
         }
         sites_.entries.push_back({level.prefix, name, at, entry_role::file});
+        // A GEOS file's links may also point into the file's own info or index block.
+        std::vector<std::pair<std::string, track_sector_t>> own;
         if (disk.isGeosFile(entry)) {
-            links(level, "GEOS info", at + 21, holder, name, true);
+            links(level, "GEOS info", at + 21, holder, name, true, true, true,
+                  {{"at the file's first block", entry.firstBlock()}});
             if (entry.geosStructure() == 1) {
                 walkRecords(level, entry, name, depth);
                 return;
             }
+            own.emplace_back("at its info block", entry.sideBlock());
         }
-        chain(level, "file", entry.firstBlock(), name, depth);
+        chain(level, "file", entry.firstBlock(), name, depth, own);
         if (entry.fileType() == platter::kTypeRel) chain(level, "side sector", entry.sideBlock(), name, depth);
     }
 
@@ -176,14 +237,14 @@ private:
     }
 
     void chain(const level_t& level, const std::string& what, const track_sector_t& start, const std::string& name,
-               int depth) {
+               int depth, const std::vector<std::pair<std::string, track_sector_t>>& extra = {}) {
         std::vector<track_sector_t> blocks;
         level.disk.chainStop(start, platter::walk_kind::file, &blocks);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const std::optional<std::size_t> at = offsetOf(level.disk, blocks[i]);
             if (!at) continue;
             const std::string where = name + " block " + std::to_string(i);
-            links(level, what, *at, blocks[i], where, true);
+            links(level, what, *at, blocks[i], where, true, true, true, extra);
             if (depth == 0 && i < 2) block(*at, i == 0 ? "a file's first block" : "a file's second block");
             if (i + 1 == blocks.size() && intact_.bytes[*at] == 0)
                 sites_.ends.push_back({level.prefix + what, where, *at});
@@ -191,9 +252,11 @@ private:
     }
 
     // The two link bytes at `at`, in a block `self` of the level, with every target (0/0 only
-    // with `atZero`).
+    // with `atZero`, the structure of the levels around only for a file's link `intoAround`) and
+    // those of `extra`.
     void links(const level_t& level, const std::string& chainName, std::size_t at, const track_sector_t& self,
-               const std::string& where, bool fileChain, bool atZero = true) {
+               const std::string& where, bool fileChain, bool atZero = true, bool intoAround = true,
+               const std::vector<std::pair<std::string, track_sector_t>>& extra = {}) {
         Disk& disk = level.disk;
         link_site_t site{level.prefix + chainName, where, at, {}};
         const auto add = [&](const std::string& target, const track_sector_t& to) {
@@ -208,6 +271,8 @@ private:
         if (fileChain) add("at the directory", disk.directoryStart());
         add("at itself", self);
         if (atZero) add("at 0/0", makeBlock(0, 0));
+        for (const auto& [target, to] : extra) add(target, to);
+        if (fileChain && intoAround) fileLinks_.emplace_back(sites_.links.size(), level.id);
         sites_.links.push_back(std::move(site));
     }
 
@@ -215,9 +280,27 @@ private:
     const std::uint8_t* base_;
     std::size_t size_;
     image_sites_t sites_;
+    std::vector<level_structure_t> levels_;
+    std::vector<std::optional<std::size_t>> parents_;  // the level each was entered from
+    // The links of files (site index) and the level each stands in.
+    std::vector<std::pair<std::size_t, std::size_t>> fileLinks_;
 };
 
 }  // namespace
+
+std::optional<std::string> relationText(std::span<const std::optional<std::size_t>> parents, std::size_t own,
+                                        std::size_t other, const std::string& entered) {
+    const auto encloses = [&](std::size_t outer, std::size_t inner) {
+        for (std::optional<std::size_t> at = parents[inner]; at; at = parents[*at])
+            if (*at == outer) return true;
+        return false;
+    };
+    if (other == own) return std::nullopt;
+    if (encloses(other, own)) return "an enclosing directory";
+    if (parents[other] == own) return entered;
+    if (parents[other] && encloses(*parents[other], own)) return "a neighbouring directory";
+    return std::nullopt;
+}
 
 const image_sites_t& sitesOf(intact_t& intact) {
     if (!intact.sites) intact.sites = std::make_shared<const image_sites_t>(SiteWalk(intact).walk());

@@ -2,6 +2,8 @@
 // Where the chains and entries of an intact CBM DOS image lie in its file, found by walking
 // it through the library: the sites the sweep's operators damage.
 
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,5 +57,13 @@ struct image_sites_t {
 
 // The intact image's sites, walked on first use.
 const image_sites_t& sitesOf(intact_t& intact);
+
+// How one directory stands to another among directories each entered from its parent (none for
+// a top level), when a file's chain in the one must not enter the other's structure: the words
+// "an enclosing directory", "a subdirectory" (or `entered`, a partition's word, for one entered
+// from it) or "a neighbouring directory" (entered from an enclosing one); none for one further
+// away, whose structure only a walk of the whole tree knows.
+std::optional<std::string> relationText(std::span<const std::optional<std::size_t>> parents, std::size_t own,
+                                        std::size_t other, const std::string& entered = "a subdirectory");
 
 }  // namespace damage_sweep

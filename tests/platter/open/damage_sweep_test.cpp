@@ -10,8 +10,11 @@
 #include <iostream>
 #include <map>
 
+#include "platter/open/open_container.hpp"
+#include "platter/open/zip6_set_image.hpp"
 #include "tests/platter/open/damage_sweep.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/zip6_set.hpp"
 
 namespace damage_sweep {
 namespace {
@@ -37,6 +40,46 @@ std::vector<operator_t> archive(std::vector<operator_t> more = {}) {
 struct sweep_fixture_t {
     std::string name;  // below tests/data
     std::vector<operator_t> operators;
+    // Operators whose damage no reader can tell from a valid file of this kind, with the
+    // reason, as the list for every kind below.
+    std::map<std::string, std::string> undetectable{};
+    // A kind that is no one file of its own: the intact bytes of the file the operators
+    // damage, and how a copy of them opens (else the fixture's, opened as `zt` opens it).
+    std::function<Bytes()> intactBytes{};
+    std::function<std::unique_ptr<platter::Disk>(Bytes)> open{};
+
+    Bytes intact() const { return intactBytes ? intactBytes() : test_support::readFixture(name); }
+    std::unique_ptr<platter::Disk> openCopy(Bytes bytes) const {
+        return open ? open(std::move(bytes)) : damage_sweep::openCopy(name, std::move(bytes));
+    }
+};
+
+// Part `number` of a six-part set of the G64 fixture, the others intact: the set opens as the
+// G64 that `unzip` writes, with what its parts lack in the image's report.
+sweep_fixture_t sixPartSetPart(unsigned number) {
+    static const test_support::zip6_set_t parts =
+        test_support::zip6SetOfG64(test_support::readFixture("g64/base.g64"), 35);
+    const auto open = [number](Bytes bytes) -> std::unique_ptr<platter::Disk> {
+        platter::zipcode_set_t set = platter::namedZipcodeSet("", "six", true);
+        for (unsigned k = 1; k <= parts.size(); ++k)
+            platter::takePartBytes(set.parts[k - 1], k == number ? bytes : parts[k - 1], true);
+        platter::zip6_set_image_t image = platter::unpackZip6Set(set);
+        if (image.misfit != 0) return nullptr;
+        std::unique_ptr<platter::Disk> disk =
+            platter::openContainer(platter::format_id::g64, "six.g64", std::move(image.g64)).disk;
+        if (disk) {
+            for (std::string& note : image.notes) disk->noteDamage(std::move(note));
+        }
+        return disk;
+    };
+    return {
+        std::to_string(number) + "!!six", {cuts({}), appendedJunk}, {}, [number] { return parts[number - 1]; }, open};
+}
+
+// A PC64 file (P00, S00, R00) is its header and the file's data to its end.
+const std::map<std::string, std::string> kPc64Undetectable{
+    {"cut", "a PC64 file cut in its data: no length records where its data end"},
+    {"junk appended", "bytes after a PC64 file's data are its data: no length records where they end"},
 };
 
 const std::vector<sweep_fixture_t>& fixtures() {
@@ -45,25 +88,53 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"d64/speed40.d64", cbmDos({errorBytes})},
         {"d64/dolphin40.d64", cbmDos()},
         {"geos/records.d64", cbmDos()},
+        {"geos/geos.d71", cbmDos()},
+        {"geos/geos.d81", cbmDos()},
         {"d71/c.d71", cbmDos({errorBytes})},
         {"d80/files.d80", cbmDos()},
         {"d80/files.d82", cbmDos()},
         {"d81/c.d81", cbmDos({errorBytes})},
         {"d81/p.d81", cbmDos({partitionSizes})},
         {"cmd/x.dnp", cbmDos()},
+        {"cmd/tree.dnp", cbmDos()},
         {"cmd/k.d1m", cbmDos({cmdTableFields})},
+        {"d8b/files.d8b", cbmDos()},
+        {"dfi/files.dfi", cbmDos()},
+        {"core/hello.p00", {cuts(kKindSizes), appendedJunk}, kPc64Undetectable},
+        {"core/notes.s00", {cuts(kKindSizes), appendedJunk}, kPc64Undetectable},
+        {"core/set.m2i",
+         {cuts(kKindSizes), appendedJunk, m2iLines},
+         {{"cut", "an index cut at or inside a line is a shorter index: nothing records how many lines it has"},
+          {"M2I type letter", "named, but the file it lists is all there: read whole as a PRG"}}},
+        {"zipcode/1!game", {cuts(kKindSizes), appendedJunk}},
+        {"zipcode/3!game", {cuts(kKindSizes), appendedJunk}},
+        {"zipcode/five/5!five", {cuts(kKindSizes), appendedJunk}},
+        sixPartSetPart(1),
+        sixPartSetPart(4),
+        {"cmd/x.hdd", {cuts(kKindSizes), cfsBlockLists}},
         {"g64/base.g64", {cuts(kKindSizes)}},
         {"g64/base.nib", {cuts(kKindSizes)}},
         {"g64/base.nbz", {cuts(kKindSizes)}},
         {"t64/files.t64", archive({t64Fields})},
-        {"archive/five.lnx", archive({lynxFields})},
-        {"archive/modes_v1.arc", archive()},
-        {"archive/files.ark", archive()},
-        {"archive/small.lzh", archive()},
-        {"archive/small.sda", archive()},
-        {"archive/files.wr3", archive()},
-        {"archive/files.lbr", archive()},
-        {"archive/files.spy", archive()},
+        {"archive/five.lnx", archive({lynxFields, appendedZeros})},
+        {"archive/modes_v1.arc", archive({appendedZeros})},
+        {"archive/files.ark", archive({appendedZeros})},
+        {"archive/small.lzh", archive({appendedZeros})},
+        {"archive/small.sfx", archive({appendedZeros})},
+        {"archive/small.sda", archive({appendedZeros})},
+        {"archive/files.wr3", archive({appendedZeros})},
+        {"archive/files.lbr", archive({appendedZeros})},
+        {"archive/files.spy", archive({appendedZeros})},
+        {"geos/small.cvt", archive({appendedZeros})},
+        {"geos/seq.cvt",
+         archive({appendedZeros}),
+         {{"appended",
+           "a sequential GEOS Convert file's data run to its end: only its entry's block count, which is "
+           "not held as on a disk, bounds them"},
+          {"cut",
+           "a sequential GEOS Convert file cut in its data is a shorter one: only its entry's block count, "
+           "which is not held as on a disk, bounds them"}}},
+        {"core/hello.prg", {cuts(kKindSizes), appendedJunk}, kPc64Undetectable},
     };
     return rows;
 }
@@ -87,9 +158,12 @@ const std::map<std::string, std::string> kUndetectable{
 // sweep checks that each still fails; a row that passes must leave the list.
 const std::map<std::pair<std::string, std::string>, std::string> kKnownFailures{};
 
-std::optional<std::string> undetectableReason(const std::string& op) {
-    for (const auto& [part, reason] : kUndetectable)
-        if (op.find(part) != std::string::npos) return reason;
+std::optional<std::string> undetectableReason(const std::string& op,
+                                              const std::map<std::string, std::string>& ofKind = {}) {
+    for (const auto* list : {&kUndetectable, &ofKind}) {
+        for (const auto& [part, reason] : *list)
+            if (op.find(part) != std::string::npos) return reason;
+    }
     return std::nullopt;
 }
 
@@ -105,6 +179,7 @@ std::vector<std::size_t> sample(std::size_t count, std::size_t limit) {
 }
 
 struct row_result_t {
+    bool undetectable = false;
     std::size_t cases = 0;
     std::size_t failed = 0;
     std::string firstFailure;
@@ -117,8 +192,8 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
     std::map<std::pair<std::string, std::string>, row_result_t> rows;
     std::size_t copies = 0;
     for (const sweep_fixture_t& fixture : fixtures()) {
-        intact_t intact{fixture.name, test_support::readFixture(fixture.name), nullptr, nullptr};
-        intact.disk = openCopy(fixture.name, intact.bytes);
+        intact_t intact{fixture.name, fixture.intact(), nullptr, nullptr};
+        intact.disk = fixture.openCopy(intact.bytes);
         const snapshot_t whole = snapshotOf(intact.disk.get());
         if (!whole.opened || whole.reportNamed || whole.entries.empty()) {
             ADD_FAILURE() << fixture.name << " is no intact fixture";
@@ -129,11 +204,12 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
             for (damage_t& damage : op(intact)) byOperator[damage.op].push_back(std::move(damage));
         }
         for (const auto& [op, damages] : byOperator) {
-            const bool undetectable = undetectableReason(op).has_value();
+            const bool undetectable = undetectableReason(op, fixture.undetectable).has_value();
             row_result_t& row = rows[{fixture.name, op}];
+            row.undetectable = undetectable;
             for (std::size_t index : sample(damages.size(), undetectable ? 1 : kCasesPerRow)) {
                 const damage_t& damage = damages[index];
-                const std::unique_ptr<platter::Disk> copy = openCopy(fixture.name, damage.apply(intact.bytes));
+                const std::unique_ptr<platter::Disk> copy = fixture.openCopy(damage.apply(intact.bytes));
                 const snapshot_t seen = snapshotOf(copy.get());
                 ++copies;
                 ++row.cases;
@@ -151,7 +227,7 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
         if (verbose && row.failed > 0)
             std::cout << "FAIL\t" << key.first << "\t" << key.second << "\t" << row.failed << "/" << row.cases << "\t"
                       << row.firstFailure << "\n";
-        if (undetectableReason(key.second)) continue;
+        if (row.undetectable) continue;
         if (known == kKnownFailures.end()) {
             EXPECT_EQ(row.failed, 0u) << key.first << ", " << key.second << ": " << row.failed << " of " << row.cases
                                       << " copies break the property; first " << row.firstFailure;

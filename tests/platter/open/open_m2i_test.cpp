@@ -84,6 +84,30 @@ TEST(M2iIndex, LinesNameTypeHostFileAndCbmName) {
             EXPECT_EQ(entry.recordLength(), 0);
         }
     }
+    // Every line not taken as it stands is named by its number; the blank one is not.
+    EXPECT_EQ(
+        disk.damage().notes,
+        (std::vector<std::string>{"line 4: 'missing.seq' cannot be read (No such file or directory); it was left out",
+                                  "line 7: '../GAME.PRG' is not a file beside the index; it was left out",
+                                  "line 8: it names no host file; it was left out",
+                                  "line 9: 'X' is no type letter; the file was taken as PRG"}));
+}
+
+// What an index writes on purpose is no damage: DEL lines without a host file (directory art),
+// blank lines, CR LF line ends and every type letter in either case.
+TEST(M2iIndex, AnIndexOfFilesThatAreAllThereIsWhole) {
+    const ScratchDir dir;
+    dir.write("a.prg", patternBytes(300, 1));
+    const std::string index = "ART\r\nd::----------------\r\nP:a.prg:A\r\ns:a.prg:B\r\n\r\nu:a.prg:C\nD:a.prg:D\n";
+    open_result_t opened = openM2I(dir.write("art.m2i", textBytes(index)));
+    ASSERT_TRUE(opened.disk) << opened.failure;
+    EXPECT_TRUE(opened.disk->damage().whole());
+    EXPECT_EQ(opened.disk->countDirectoryEntries(), 4u);
+    // A line without fields names its file twice, as it is taken.
+    opened = openM2I(dir.write("bare.m2i", textBytes("BARE\na.prg\n")));
+    ASSERT_TRUE(opened.disk) << opened.failure;
+    EXPECT_EQ(opened.disk->damage().notes,
+              (std::vector<std::string>{"line 2: it has no fields; 'a.prg' was taken as its host file and its name"}));
 }
 
 TEST(M2iIndex, TheTotalSizeChoosesTheImageKind) {
@@ -143,7 +167,7 @@ TEST(M2iIndex, CbmconvertExtractsTheListedFiles) {
     if (!test_support::haveProgram("/usr/bin/cbmconvert")) GTEST_SKIP() << "cbmconvert missing";
     const ScratchDir dir;
     dir.write("game.prg", patternBytes(5000, 7));
-    open_result_t opened = openM2I(dir.write("set.m2i", textBytes("MY DISK\nP:game.prg:game\nS:missing.seq:NOPE\n")));
+    open_result_t opened = openM2I(dir.write("set.m2i", textBytes("MY DISK\nP:game.prg:game\n")));
     ASSERT_TRUE(opened.disk);
     ASSERT_EQ(opened.disk->countDirectoryEntries(), 1u);
     ASSERT_TRUE(saved(opened.disk->saveAs(dir.file("set.d64"))));

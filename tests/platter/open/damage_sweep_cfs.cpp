@@ -1,0 +1,186 @@
+// The block lists of an IDE64 image's CFS partitions as sites of the sweep: each partition
+// the library opens gives its area and root directory; the directories and block lists are
+// read here by their layout (576-byte directory blocks of 36-byte entries, lists of 128
+// four-byte records, links spread over bits 4-5 of 16 bytes).
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platter/formats/cfs_entry.hpp"
+#include "tests/platter/open/damage_sweep.hpp"
+#include "tests/platter/open/damage_sweep_sites.hpp"
+#include "tests/support/hdd_fixture.hpp"
+
+namespace damage_sweep {
+
+namespace {
+
+using test_support::hdd::kSector;
+using test_support::hdd::spreadLink;
+using test_support::hdd::spreadLinkAt;
+
+constexpr std::uint64_t kDirectoryBlockBytes = 576;
+constexpr std::uint64_t kEntryBytes = 36;
+constexpr std::uint64_t kListRecords = 128;
+constexpr std::uint64_t kListSlots = 16;
+constexpr int kMaxCfsDepth = 2;
+
+std::uint64_t bigEndian(const Bytes& bytes, std::size_t at, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) value = value << 8 | bytes.at(at + i);
+    return value;
+}
+
+std::uint64_t sectorOf(const platter::track_sector_t& block) { return block.track * 256 + block.sector; }
+
+// One directory of a partition: its first sector.
+struct cfs_level_t {
+    std::uint64_t first = 0;
+    std::string prefix;  // "" or "subdirectory "
+};
+
+// A file's block list: the sector of one list, its records in use, and whether its link is followed.
+struct cfs_list_t {
+    std::size_t level = 0;
+    std::string where;
+    std::uint64_t sector = 0;
+    std::uint64_t records = 0;
+    bool linked = false;
+};
+
+class CfsWalk {
+public:
+    CfsWalk(const Bytes& bytes, std::uint64_t start, std::uint64_t end) : bytes_(bytes), start_(start), end_(end) {}
+
+    void walk(std::uint64_t root) { walkDirectory(root, std::nullopt, "", 0); }
+
+    std::vector<damage_t> damages() const {
+        std::vector<damage_t> out;
+        for (const cfs_list_t& list : lists_) {
+            const std::string prefix = levels_[list.level].prefix;
+            std::vector<std::pair<std::string, std::uint64_t>> targets{
+                {"past the partition", end_},
+                {"into the free map", start_},
+                {"into its directory", levels_[list.level].first},
+                {"into its directory's second sector", levels_[list.level].first + 1}};
+            for (std::size_t other = 0; other < levels_.size(); ++other) {
+                if (const std::optional<std::string> relation = relationText(parents_, list.level, other))
+                    targets.emplace_back("into " + *relation + "'s directory", levels_[other].first);
+            }
+            for (std::uint64_t record = 0; record < list.records; ++record) {
+                const std::size_t at = list.sector * kSector + record * 4 + 1;
+                for (const auto& [target, sector] : targets) {
+                    damage_t damage;
+                    damage.op = prefix + "block-list entry " + target;
+                    damage.where = list.where + " record " + std::to_string(record) + " -> " + std::to_string(sector);
+                    damage.patches.push_back(
+                        {at,
+                         {static_cast<std::uint8_t>(sector >> 16), static_cast<std::uint8_t>(sector >> 8),
+                          static_cast<std::uint8_t>(sector)}});
+                    out.push_back(std::move(damage));
+                }
+            }
+            if (!list.linked) continue;
+            targets.emplace_back("at itself", list.sector);
+            for (const auto& [target, sector] : targets) {
+                damage_t damage;
+                damage.op = prefix + "block-list link " + target;
+                damage.where = list.where + " -> " + std::to_string(sector);
+                damage.edit = [at = list.sector * kSector, to = sector](Bytes& bytes) { spreadLink(bytes, at, 4, to); };
+                out.push_back(std::move(damage));
+            }
+        }
+        return out;
+    }
+
+private:
+    // `length` bytes from `sector` on, inside the partition and the file.
+    bool inArea(std::uint64_t sector, std::uint64_t length) const {
+        return sector >= start_ && sector * kSector + length <= std::min<std::uint64_t>(end_ * kSector, bytes_.size());
+    }
+
+    void walkDirectory(std::uint64_t first, std::optional<std::size_t> parent, const std::string& prefix, int depth) {
+        const std::size_t level = levels_.size();
+        levels_.push_back({first, prefix});
+        parents_.push_back(parent);
+        std::vector<std::uint64_t> seen;
+        for (std::uint64_t block = first; block != 0 && inArea(block, kDirectoryBlockBytes);) {
+            if (std::find(seen.begin(), seen.end(), block) != seen.end()) break;
+            seen.push_back(block);
+            const std::size_t at = block * kSector;
+            for (std::uint64_t k = 0; k < 16; ++k) walkEntry(at + k * kEntryBytes, level, depth);
+            block = spreadLinkAt(bytes_, at + 24, kEntryBytes);
+        }
+    }
+
+    void walkEntry(std::size_t at, std::size_t level, int depth) {
+        const std::span<const std::uint8_t> raw(bytes_.data() + at, kEntryBytes);
+        if ((raw[28] & 0xe1) == 0 || (raw[24] & 0x80) != 0) return;
+        const std::uint64_t first = bigEndian(bytes_, at + 25, 3);
+        const std::uint32_t type = platter::cfsFileType(raw);
+        if (type == platter::kTypeCbm) {
+            if (depth < kMaxCfsDepth && inArea(first, kDirectoryBlockBytes))
+                walkDirectory(first, level, "subdirectory ", depth + 1);
+            return;
+        }
+        std::uint64_t size = 0;
+        for (std::size_t i = 8; i > 0; --i) size = size << 8 | raw[16 + i - 1];
+        if (type == platter::kTypeRel) size >>= 8;
+        if (type == platter::kTypeDel || first == 0 || size == 0) return;
+        std::string name;
+        for (std::size_t i = 0; i < 16 && raw[i] != 0; ++i) name += static_cast<char>(raw[i]);
+        std::uint64_t records = (size + kSector - 1) / kSector;
+        std::vector<std::uint64_t> seen;
+        for (std::uint64_t list = first; records != 0 && inArea(list, kSector);) {
+            if (std::find(seen.begin(), seen.end(), list) != seen.end()) break;
+            seen.push_back(list);
+            const std::uint64_t used = std::min(records, kListRecords);
+            records -= used;
+            lists_.push_back(
+                {level, "\"" + name + "\" list " + std::to_string(seen.size() - 1), list, used, records != 0});
+            list = spreadLinkAt(bytes_, list * kSector, 4);
+        }
+    }
+
+    const Bytes& bytes_;
+    std::uint64_t start_;
+    std::uint64_t end_;
+    std::vector<cfs_level_t> levels_;
+    std::vector<std::optional<std::size_t>> parents_;  // the directory each was entered from
+    std::vector<cfs_list_t> lists_;
+};
+
+}  // namespace
+
+std::vector<damage_t> cfsBlockLists(intact_t& intact) {
+    std::vector<damage_t> out;
+    platter::Disk& disk = *intact.disk;
+    const std::uint64_t list = sectorOf(disk.directoryStart()) * kSector;
+    for (std::uint64_t index = 0;; ++index) {
+        platter::dir_entry_t entry;
+        if (!disk.getEntry(index, false, entry)) break;
+        const std::shared_ptr<platter::Disk> partition = disk.openPartition(entry);
+        if (!partition) continue;
+        // The partition's end, from the list slot that starts where the library says it does.
+        const std::uint64_t start = sectorOf(partition->headerBlock());
+        std::optional<std::uint64_t> end;
+        for (std::uint64_t slot = 0; slot < kListSlots && list + (slot + 1) * 32 <= intact.bytes.size(); ++slot) {
+            if (bigEndian(intact.bytes, list + slot * 32 + 17, 3) == start)
+                end = bigEndian(intact.bytes, list + slot * 32 + 21, 3);
+        }
+        if (!end) continue;
+        CfsWalk walk(intact.bytes, start, *end);
+        walk.walk(sectorOf(partition->directoryStart()));
+        std::vector<damage_t> found = walk.damages();
+        out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    }
+    return out;
+}
+
+}  // namespace damage_sweep
