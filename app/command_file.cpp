@@ -20,7 +20,8 @@ int CommandFile::run(forge::getopt::Getopt& getopt) {
         }
         nameWidth_ = forge::kStdinName.size();
         const bool described = readStandardInput(
-            [this](forge::file_t& file, const std::string& name) { return processFile(file, name); }, reporter_);
+            [this](platter::ArgumentFile& file, const std::string& name) { return processFile(file, name); },
+            reporter_);
         return described ? 0 : 1;
     }
 
@@ -31,7 +32,7 @@ int CommandFile::run(forge::getopt::Getopt& getopt) {
         if (forge::isDirectory(path) || forge::isRegularFile(path)) widen(path);
     }
 
-    const FileBytesCallback onBytes = [this](forge::file_t& file, const std::string& name) {
+    const FileBytesCallback onBytes = [this](platter::ArgumentFile& file, const std::string& name) {
         return processFile(file, name);
     };
     ArgumentLoop loop(reporter_);
@@ -49,9 +50,14 @@ int CommandFile::run(forge::getopt::Getopt& getopt) {
     return loop.run(arguments);
 }
 
-int CommandFile::processFile(const forge::file_t& file, const std::string& name) {
+int CommandFile::processFile(platter::ArgumentFile& file, const std::string& name) {
+    const std::string description = platter::fileid::describe(file.bytes());
+    if (file.readFailed()) {
+        reporter_.error(notReadText(forge::read_status::failed, name), Reporter::kQuietErrors);
+        return 1;
+    }
     printPrefix(name);
-    out_ << platter::fileid::describe(file.data) << '\n';
+    out_ << description << '\n';
     return 0;
 }
 

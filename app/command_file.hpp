@@ -5,6 +5,7 @@
 #include "app/command.hpp"
 #include "app/reporter.hpp"
 #include "forge/files.hpp"
+#include "platter/open/argument_file.hpp"
 
 #include <cstdint>
 #include <iostream>
@@ -19,8 +20,9 @@ public:
     // 1 on a usage error or when any argument produced an error (a path that
     // is missing or cannot be read); the others are still described.
     int run(forge::getopt::Getopt& getopt) override;
-    // "<name>; <padding><description>\n"; 0.
-    int processFile(const forge::file_t& file, const std::string& name);
+    // "<name>; <padding><description>\n" of what identification reads of the file; 0. 1 when
+    // the file lost bytes while they were read.
+    int processFile(platter::ArgumentFile& file, const std::string& name);
     // The path, "; " and the padding that aligns what follows.
     void printPrefix(const std::string& path);
 

@@ -105,14 +105,19 @@ void CommandRender::renderArgument(const std::string& argument) {
         write("directory\n");
         return;
     }
-    forge::file_t file;
-    if (!forge::readFile(argument, file)) {
-        reporter_.error("'" + argument + "' could not be read", Reporter::kQuietErrors);
+    // Identified from what its detectors read of it; read whole only to be drawn.
+    platter::ArgumentFile file;
+    if (file.open(argument) != forge::read_status::read) {
+        notRead(argument, forge::read_status::failed);
         return;
     }
-    platter::fileid::file_traits_t traits = platter::fileid::identify(file.data).front();
+    platter::fileid::file_traits_t traits = platter::fileid::identify(file.bytes()).front();
+    if (file.readFailed()) {
+        notRead(argument, forge::read_status::failed);
+        return;
+    }
     if (traits.type == type_id::unknown && opensAsImageByExtension(argument)) {
-        openListing(argument, std::move(file.data), 0, listingRenderTargets());
+        openListing(argument, std::move(file), 0, listingRenderTargets());
         return;
     }
     if (traits.type == type_id::unknown) {
@@ -125,15 +130,29 @@ void CommandRender::renderArgument(const std::string& argument) {
         traits = {type_id::petscii, 100, {}};
     }
     if (platter::fileid::isTypeInCategory(traits.type, kContainerCategory)) {
-        renderContainer(argument, std::move(file.data), traits.type);
-    } else if (traits.type == type_id::petscii) {
-        renderText(argument, file.data);
-    } else if (platter::fileid::isTypeInCategory(traits.type, kPictureCategory)) {
-        renderPicture(argument, file.data, traits);
+        renderContainer(argument, std::move(file), traits.type);
+        return;
     }
+    const bool text = traits.type == type_id::petscii;
+    if (!text && !platter::fileid::isTypeInCategory(traits.type, kPictureCategory)) return;
+    std::span<const std::uint8_t> data;
+    if (const forge::read_status status = file.readAll(data); status != forge::read_status::read) {
+        notRead(argument, status);
+        return;
+    }
+    if (text)
+        renderText(argument, data);
+    else
+        renderPicture(argument, data, traits);
 }
 
-void CommandRender::renderContainer(const std::string& argument, std::vector<std::uint8_t> data, std::uint32_t type) {
+void CommandRender::notRead(const std::string& argument, forge::read_status status) {
+    reporter_.error(status == forge::read_status::tooLarge ? forge::tooLargeText(forge::fileName(argument))
+                                                           : "'" + argument + "' could not be read",
+                    Reporter::kQuietErrors);
+}
+
+void CommandRender::renderContainer(const std::string& argument, platter::ArgumentFile file, std::uint32_t type) {
     if (platter::formatIdForType(type) == platter::format_id::none) {
         reporter_.warning("not a supported format.", Reporter::kQuietWarnings);
         reporter_.fail();
@@ -145,12 +164,12 @@ void CommandRender::renderContainer(const std::string& argument, std::vector<std
         reporter_.fail();
         return;
     }
-    openListing(argument, std::move(data), type, targets);
+    openListing(argument, std::move(file), type, targets);
 }
 
-void CommandRender::openListing(const std::string& argument, std::vector<std::uint8_t> data, std::uint32_t type,
+void CommandRender::openListing(const std::string& argument, platter::ArgumentFile file, std::uint32_t type,
                                 const std::vector<std::uint32_t>& targets) {
-    platter::opened_container_t opened = platter::openIdentifiedArgument(argument, std::move(data), type);
+    platter::opened_container_t opened = platter::openIdentifiedArgument(argument, std::move(file), type);
     reportOpenMessages(reporter_, opened.messages);
     if (!opened.disk) {
         reporter_.fail();

@@ -13,7 +13,9 @@
 
 #include "app/command.hpp"
 #include "app/reporter.hpp"
+#include "forge/files.hpp"
 #include "platter/fileid/file_traits.hpp"
+#include "platter/open/argument_file.hpp"
 
 namespace platter {
 class PetsciiRenderRgb;
@@ -36,10 +38,13 @@ public:
     void setLabelWidth(std::uint64_t width) { labelWidth_ = width; }
 
 private:
-    void renderContainer(const std::string& argument, std::vector<std::uint8_t> data, std::uint32_t type);
-    // The directory listing of the container the bytes open as (`type` 0: by the extension).
-    void openListing(const std::string& argument, std::vector<std::uint8_t> data, std::uint32_t type,
+    void renderContainer(const std::string& argument, platter::ArgumentFile file, std::uint32_t type);
+    // The directory listing of the container the file opens as (`type` 0: by the extension), opened
+    // as every command opens it.
+    void openListing(const std::string& argument, platter::ArgumentFile file, std::uint32_t type,
                      const std::vector<std::uint32_t>& targets);
+    // "'<argument>' could not be read", or that it is larger than any whole read.
+    void notRead(const std::string& argument, forge::read_status status);
     void renderText(const std::string& argument, std::span<const std::uint8_t> data);
     void renderPicture(const std::string& argument, std::span<const std::uint8_t> data,
                        const platter::fileid::file_traits_t& traits);

@@ -21,6 +21,8 @@
 #include "platter/core/disk.hpp"
 #include "platter/fileid/file_types.hpp"
 #include "platter/fileid/format_for_type.hpp"
+#include "platter/fileid/head_tail_source.hpp"
+#include "platter/fileid/identification_reads.hpp"
 #include "platter/fileid/identify.hpp"
 #include "platter/fileid/type_ids.hpp"
 #include "platter/open/open_argument.hpp"
@@ -66,7 +68,7 @@ bool isEntryKind(SelectorKind kind) {
 
 int CommandView::run(forge::getopt::Getopt& getopt) {
     if (!readOptions(getopt)) return 1;
-    const FileBytesCallback onBytes = [this](forge::file_t& file, const std::string& name) {
+    const FileBytesCallback onBytes = [this](platter::ArgumentFile& file, const std::string& name) {
         return processFile(file, name);
     };
     const std::vector<std::string>& arguments = getopt.positionalArguments();
@@ -113,18 +115,32 @@ bool CommandView::parseSelector(const std::string& selector) {
     return parsed;
 }
 
-int CommandView::processFile(forge::file_t& file, const std::string& name) {
-    const std::vector<platter::fileid::file_traits_t> traits = platter::fileid::identify(file.data);
+int CommandView::processFile(platter::ArgumentFile& file, const std::string& name) {
+    const std::vector<platter::fileid::file_traits_t> traits = platter::fileid::identify(file.bytes());
+    if (file.readFailed()) {
+        reporter_.error(notReadText(forge::read_status::failed, name), Reporter::kQuietErrors);
+        return 1;
+    }
     const std::uint32_t type = traits.front().type == type_id::unknown ? 0 : traits.front().type;
     const bool stdinData = name == forge::kStdinName;
     const bool container = type != 0 ? platter::formatIdForType(type) != platter::format_id::none
                                      : !stdinData && opensAsImageByExtension(name);
     if (!container) {
         printPathHeader(out_, name, "");
-        return renderFile(traits.front(), file.data, name, forge::fileExtension(name));
+        const WholeBytes whole = [&]() -> std::optional<std::span<const std::uint8_t>> {
+            std::span<const std::uint8_t> bytes;
+            if (const forge::read_status status = file.readAll(bytes); status != forge::read_status::read) {
+                reporter_.error(notReadText(status, name), Reporter::kQuietErrors);
+                return std::nullopt;
+            }
+            return bytes;
+        };
+        return renderFile(traits.front(), file.size(), whole, name, forge::fileExtension(name));
     }
-    platter::opened_container_t opened = stdinData ? platter::openStdinArgument(std::move(file.data))
-                                                   : platter::openIdentifiedArgument(name, std::move(file.data), type);
+    std::vector<std::uint8_t> bytes;
+    if (stdinData) file.takeAll(bytes);
+    platter::opened_container_t opened = stdinData ? platter::openStdinArgument(std::move(bytes))
+                                                   : platter::openIdentifiedArgument(name, std::move(file), type);
     reportOpenMessages(reporter_, opened.messages);
     if (!opened.disk) {
         reporter_.fail();
@@ -150,8 +166,15 @@ int CommandView::processDisk(platter::Disk& disk, const std::string& name) {
             if (!selection_.isIndexSelected(index, node) || !image->getEntry(index, true, entry) ||
                 platter::isEmptyEntry(entry))
                 continue;
-            const platter::entry_read_t read = image->readEntry(entry);
-            if (read.bytes.empty()) continue;
+            // What identification looks at, as cat reads the entry; the whole of it only where it
+            // is shown.
+            platter::fileid::HeadTailSource kept;
+            const platter::entry_sink_t sink(
+                [&kept](std::span<const std::uint8_t> piece, std::uint64_t at) { kept.take(piece, at); },
+                platter::fileid::kIdentifiedHeadBytes, platter::fileid::kIdentifiedTailBytes);
+            const platter::entry_read_t read = image->readEntry(entry, sink);
+            kept.finish(read.size());
+            if (read.size() == 0) continue;
             considered = true;
             printPathHeader(out_, name, ":" + names.entryNameText(entry, charset, false));
             // What there is of a file that is not whole is shown, and is no success.
@@ -159,9 +182,20 @@ int CommandView::processDisk(platter::Disk& disk, const std::string& name) {
                 reporter_.error("'" + name + "': " + *problem, Reporter::kQuietErrors);
             else if (!read.whole())
                 reporter_.fail();
-            const std::vector<std::uint8_t>& data = read.bytes;
-            const platter::fileid::file_traits_t traits = platter::fileid::identify(data).front();
-            if (renderFile(traits, data, name, extension) == 0) shown = true;
+            const platter::fileid::file_traits_t traits =
+                platter::fileid::identify(platter::fileid::FileBytes(kept)).front();
+            std::vector<std::uint8_t> again;
+            const WholeBytes whole = [&]() -> std::optional<std::span<const std::uint8_t>> {
+                if (kept.holdsAll()) return kept.all();
+                // Larger than what identification keeps: read again whole, as far as any whole read goes.
+                if (read.size() > forge::kLargestWholeRead) {
+                    reporter_.error(notReadText(forge::read_status::tooLarge, name), Reporter::kQuietErrors);
+                    return std::nullopt;
+                }
+                again = image->readEntry(entry).bytes;
+                return again;
+            };
+            if (renderFile(traits, read.size(), whole, name, extension) == 0) shown = true;
             if (fontMissing_) return false;
         }
         return true;
@@ -173,21 +207,25 @@ int CommandView::processDisk(platter::Disk& disk, const std::string& name) {
     return 1;
 }
 
-int CommandView::renderFile(const platter::fileid::file_traits_t& traits, std::span<const std::uint8_t> data,
+int CommandView::renderFile(const platter::fileid::file_traits_t& traits, std::uint64_t size, const WholeBytes& whole,
                             const std::string& name, const std::string& extension) {
     const std::uint64_t scale = scale_ != 0 ? scale_ : kPictureScale;
     forge::raster_image_t picture;
     if (traits.type == type_id::charset_1x1) {
-        platter::decodeCharsetSheet(data, picture);
+        const std::optional<std::span<const std::uint8_t>> data = whole();
+        if (!data) return 1;
+        platter::decodeCharsetSheet(*data, picture);
         return showPicture(picture, scale, name);
     }
     if (platter::fileid::isTypeInCategory(traits.type, kPictureCategory)) {
-        if (decodeIdentifiedPicture(traits, data, picture)) return showPicture(picture, scale, name);
+        const std::optional<std::span<const std::uint8_t>> data = whole();
+        if (!data) return 1;
+        if (decodeIdentifiedPicture(traits, *data, picture)) return showPicture(picture, scale, name);
         reporter_.warning("'" + name + "': the picture could not be decoded.", Reporter::kQuietWarnings);
         return 1;
     }
     const bool seqFile = extension == "seq";
-    if (seqFile && data.size() > kLargestSeqFile) {
+    if (seqFile && size > kLargestSeqFile) {
         reporter_.error("refusing to process a .seq over 1MB in size.", Reporter::kQuietErrors);
         return 1;
     }
@@ -195,7 +233,8 @@ int CommandView::renderFile(const platter::fileid::file_traits_t& traits, std::s
         reporter_.warning("not a recognized format.", Reporter::kQuietWarnings);
         return 1;
     }
-    return showText(data, name);
+    const std::optional<std::span<const std::uint8_t>> data = whole();
+    return data ? showText(*data, name) : 1;
 }
 
 int CommandView::showPicture(const forge::raster_image_t& picture, std::uint64_t scale, const std::string& name) {

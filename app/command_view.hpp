@@ -5,7 +5,9 @@
 // entries their selector picks, each under its path label.
 
 #include <cstdint>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "forge/files.hpp"
 #include "forge/raster_image.hpp"
 #include "platter/fileid/file_traits.hpp"
+#include "platter/open/argument_file.hpp"
 #include "platter/selection/cbm_selection.hpp"
 
 namespace platter {
@@ -30,17 +33,21 @@ public:
     // 1 on a usage error, a refused option value or selector, or when any
     // argument showed nothing; the other arguments are still shown.
     int run(forge::getopt::Getopt& getopt) override;
-    // One file read into memory: a container shows its selected entries,
-    // anything else is shown as it is. 0 when something was shown.
-    int processFile(forge::file_t& file, const std::string& name);
+    // One file: a container shows its selected entries, anything else is
+    // shown as it is. 0 when something was shown.
+    int processFile(platter::ArgumentFile& file, const std::string& name);
     // The selected entries of a container; 0 when one of them was shown.
     int processDisk(platter::Disk& disk, const std::string& name);
-    // The bytes, identified as `traits`, as a picture on the output: a
-    // character set, a paint picture, or PETSCII text (identified so, or from
-    // a host file named ".seq" of at most 1 MiB; `extension` is that of the
-    // host file the bytes came from). 0 when shown; otherwise a warning says
-    // why, and the caller decides whether the run fails.
-    int renderFile(const platter::fileid::file_traits_t& traits, std::span<const std::uint8_t> data,
+    // The bytes of a file of `size` bytes, read whole when first asked for; none when they cannot
+    // be had (an error said why).
+    using WholeBytes = std::function<std::optional<std::span<const std::uint8_t>>()>;
+    // A file of `size` bytes, identified as `traits`, as a picture on the
+    // output: a character set, a paint picture, or PETSCII text (identified
+    // so, or from a host file named ".seq" of at most 1 MiB; `extension` is
+    // that of the host file the bytes came from). Its bytes are read only to be
+    // shown. 0 when shown; otherwise a warning says why, and the caller decides
+    // whether the run fails.
+    int renderFile(const platter::fileid::file_traits_t& traits, std::uint64_t size, const WholeBytes& whole,
                    const std::string& name, const std::string& extension);
 
     // Parses the selector view applies to the next containers ("*" when empty); false with the

@@ -3,8 +3,6 @@
 #include "forge/log.hpp"
 #include "forge/paths.hpp"
 
-#include <cstdint>
-
 namespace app {
 
 bool checkExists(const std::string& path, bool silent, Reporter& reporter) {
@@ -19,14 +17,11 @@ bool checkExists(const std::string& path, bool silent, Reporter& reporter) {
 
 bool checkReadable(const std::string& path, const FileBytesCallback& callback, Reporter& reporter) {
     if (!checkExists(path, false, reporter)) return false;
-    forge::file_t file;
-    // A regular file is read whatever its size; a stream only up to its limit.
-    const forge::read_status status = forge::readFileUpTo(path, UINT64_MAX, file);
-    if (status != forge::read_status::read) {
-        const std::string name = forge::fileName(path);
-        reporter.error(status == forge::read_status::tooLarge ? forge::tooLargeText(name)
-                                                               : "'" + name + "' could not be read",
-                       Reporter::kQuietErrors);
+    platter::ArgumentFile file;
+    // A regular file is read as far as the callback asks, whatever its size; a stream whole, up
+    // to its limit.
+    if (const forge::read_status status = file.open(path); status != forge::read_status::read) {
+        reporter.error(notReadText(status, path), Reporter::kQuietErrors);
         return false;
     }
     return callback(file, path) == 0;
@@ -39,7 +34,13 @@ bool readStandardInput(const FileBytesCallback& callback, Reporter& reporter) {
         reporter.fail();
         return false;
     }
-    return callback(file, std::string(forge::kStdinName)) == 0;
+    platter::ArgumentFile bytes(std::move(file.data));
+    return callback(bytes, std::string(forge::kStdinName)) == 0;
+}
+
+std::string notReadText(forge::read_status status, const std::string& path) {
+    const std::string name = forge::fileName(path);
+    return status == forge::read_status::tooLarge ? forge::tooLargeText(name) : "'" + name + "' could not be read";
 }
 
 }  // namespace app

@@ -5,7 +5,10 @@
 #include "platter/core/disk.hpp"
 #include "platter/open/open_container.hpp"
 #include "platter/fileid/describe.hpp"
+#include "platter/fileid/head_tail_source.hpp"
+#include "platter/fileid/identification_reads.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 
@@ -49,26 +52,30 @@ listed_entry_t gatherEntry(platter::Disk& disk, std::uint64_t index, const platt
     // entries have no chains of blocks.
     const bool readsData = needs.data || (needs.nameColour && !disk.hasPartitionTable());
     const bool readsBlocks = needs.blocks && !disk.hasPartitionTable();
-    // The description may look at every byte (the text classifier counts them all), so a
-    // listing that shows it holds the file; any other takes its facts as the bytes go by.
+    // Every fact is taken as the bytes go by; the description keeps what identification looks at
+    // (the first and last bytes of a file larger than that).
     EntryByteFacts facts(needs.hashes);
-    platter::Disk::bytes_t data;
+    platter::fileid::HeadTailSource kept;
     if (readsData || readsBlocks) {
         std::vector<platter::track_sector_t>* blocks = needs.blocks ? &listed.blocks : nullptr;
-        const platter::entry_sink_t take([&facts](std::span<const std::uint8_t> piece) { facts.take(piece); },
-                                         facts.wantedBytes());
+        const bool describes = needs.description;
+        const platter::entry_sink_t take(
+            [&](std::span<const std::uint8_t> piece, std::uint64_t at) {
+                facts.take(piece);
+                if (describes) kept.take(piece, at);
+            },
+            describes ? std::max(facts.wantedBytes(), platter::fileid::kIdentifiedHeadBytes) : facts.wantedBytes(),
+            describes ? platter::fileid::kIdentifiedTailBytes : 0);
         // What a file cut short holds is listed as what it holds; one whose chain stopped early
         // (it turns back or leaves) is listed as unreadable, with a warning where it stopped.
-        platter::entry_read_t read =
-            needs.description ? disk.readEntry(entry, blocks) : disk.readEntry(entry, take, blocks);
+        const platter::entry_read_t read = disk.readEntry(entry, take, blocks);
         listed.dataRead = read.whole() || (read.outcome == platter::read_outcome::cutShort && read.stop.whole());
         listed.size = listed.dataRead ? read.size() : 0;
         listed.chainStop = read.stop;
         listed.sideSectors = read.sideSectors;
         if (readsData && listed.dataRead) {
-            data = std::move(read.bytes);
-            facts.take(data);
             listed.dataLength = listed.size;
+            kept.finish(listed.size);
         }
     }
     // Bytes of a file not listed as read count as none.
@@ -80,7 +87,7 @@ listed_entry_t gatherEntry(platter::Disk& disk, std::uint64_t index, const platt
         listed.xxh32 = facts.xxh32();
         listed.xxh3 = facts.xxh3();
     }
-    if (needs.description) listed.description = platter::fileid::describe(data);
+    if (needs.description) listed.description = platter::fileid::describe(platter::fileid::FileBytes(kept));
     if (needs.nameColour) listed.nameColour = nameColour(disk, listed);
     return listed;
 }

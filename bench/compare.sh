@@ -8,7 +8,8 @@
 # 150,000-byte lh1 archive of the test fixtures. The hard-disk rows read a DHD
 # and an IDE64 image padded to 512 MiB (and, for peak memory, to 4 GiB) with
 # truncate, so they take no room on disk; a copy of the IDE64 one has a partition
-# as large as the image, which cat writes.
+# as large as the image, which cat writes and ls -f ffid describes. file, render
+# and view of them are measured beside ls of the same image.
 # With --baseline OLD every row also runs the zt OLD, and the table gains its
 # column and the ratio of the two: a change is measured beside main.
 #   bench/compare.sh [ZT] [DIR] [--baseline OLD]   (ZT defaults to build/zt; DIR keeps the corpus)
@@ -163,11 +164,31 @@ for kind in dhd hdd; do
         done
     fi
 done
+# Identification, render's listing and view's refusal read what the detectors look at, as ls
+# opens the image: each beside ls of the same image, and of 4 GiB beside the 512 MiB one.
+for kind in dhd hdd; do
+    image=big512M.$kind
+    for command in file render view; do
+        row "zt $command of a 512 MiB ${kind^^}" 'best "$z" $command "$image"' "zt ls of it" \
+            "$(best "$zt" ls "$image")" s
+        [ -x /usr/bin/time ] && row "peak memory, zt $command of a 512 MiB ${kind^^}" \
+            'peak_kib "$z" $command "$image"' "zt ls of it" "$(peak_kib "$zt" ls "$image")" KiB
+        row "zt $command of a 4 GiB ${kind^^}" 'best "$z" $command "big4G.$kind"' "of the 512 MiB one" \
+            "$(best "$zt" $command "$image")" s -
+        [ -x /usr/bin/time ] && row "peak memory, zt $command of a 4 GiB ${kind^^}" \
+            'peak_kib "$z" $command "big4G.$kind"' "of the 512 MiB one" "$(peak_kib "$zt" $command "$image")" KiB -
+    done
+done
 if [ -x /usr/bin/time ]; then
     row "peak memory, zt cat of a 512 MiB IDE64 partition" 'peak_kib "$z" cat part512M.hdd:PART1' \
         "grep -c -a -F HELLO" "$(peak_kib grep -c -a -F HELLO part512M.hdd)" KiB
     row "peak memory, zt cat of a 4 GiB IDE64 partition" 'peak_kib "$z" cat part4G.hdd:PART1' \
         "of the 512 MiB one" "$(peak_kib "$zt" cat part512M.hdd:PART1)" KiB -
+    # The description field looks at the partition's first and last bytes.
+    row "peak memory, zt ls -f ffid,name of a 512 MiB IDE64 partition" 'peak_kib "$z" ls -f ffid,name part512M.hdd' \
+        "zt ls of it" "$(peak_kib "$zt" ls part512M.hdd)" KiB
+    row "peak memory, zt ls -f ffid,name of a 4 GiB IDE64 partition" 'peak_kib "$z" ls -f ffid,name part4G.hdd' \
+        "of the 512 MiB one" "$(peak_kib "$zt" ls -f ffid,name part512M.hdd)" KiB -
 fi
 
 if command -v disk2zip >/dev/null && command -v zip2disk >/dev/null; then

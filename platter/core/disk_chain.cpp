@@ -394,6 +394,8 @@ std::uint64_t Disk::readImageBytes(std::uint64_t offset, std::uint64_t end, entr
     if (provider == nullptr || offset >= end) return offset;
     std::vector<std::uint8_t> piece;
     if (sink == nullptr) read.bytes.reserve(read.bytes.size() + static_cast<std::size_t>(end - offset));
+    // Where the last bytes a sink wants begin.
+    const std::uint64_t lastFrom = sink && sink->wantedLast < end - offset ? end - sink->wantedLast : offset;
     while (offset < end) {
         auto length = static_cast<std::size_t>(std::min(kPiece, end - offset));
         // A sink that wants a few first bytes is read the blocks that hold them.
@@ -401,11 +403,15 @@ std::uint64_t Disk::readImageBytes(std::uint64_t offset, std::uint64_t end, entr
             const std::uint64_t blocks = (sink->wanted - read.streamed + kBlockSize - 1) / kBlockSize;
             length = static_cast<std::size_t>(std::min<std::uint64_t>(length, blocks * kBlockSize));
         }
-        // Past the bytes the sink wants, a piece the file holds is counted, not read.
-        if (sink && read.streamed >= sink->wanted && provider->holdsRange(offset, length)) {
-            read.streamed += length;
-            offset += length;
-            continue;
+        // Between the first bytes and the last ones the sink wants, a piece the file holds is
+        // counted, not read.
+        if (sink && read.streamed >= sink->wanted && offset < lastFrom) {
+            length = static_cast<std::size_t>(std::min<std::uint64_t>(length, lastFrom - offset));
+            if (provider->holdsRange(offset, length)) {
+                read.streamed += length;
+                offset += length;
+                continue;
+            }
         }
         // Bytes the read keeps are copied in place, behind those before them.
         std::vector<std::uint8_t>& into = sink ? piece : read.bytes;

@@ -24,18 +24,27 @@ enum class read_outcome : std::uint8_t {
     areaFault,   // nothing: the area it reserves is not the container's (`area` says why)
 };
 
-// Takes an entry's bytes in order, a piece at a time, as a streamed read gives them. A sink that
-// wants only the first bytes lets the read of an area of the image count the pieces after them
-// that the file holds, unread (`DataProvider::holdsRange`): the read's size and outcome stay what
-// reading them would give, but for a host read error.
+// Takes an entry's bytes in order, a piece at a time, as a streamed read gives them, each with
+// where it starts in the file. A sink that wants only the first bytes (and the last ones) lets
+// the read of an area of the image count the pieces between that the file holds, unread
+// (`DataProvider::holdsRange`): the read's size and outcome stay what reading them would give,
+// but for a host read error.
 struct entry_sink_t {
     template <class Take>
         requires std::invocable<Take&, std::span<const std::uint8_t>>
     entry_sink_t(Take onPiece, std::uint64_t wantedBytes = UINT64_MAX)
-        : take(std::move(onPiece)), wanted(wantedBytes) {}
+        : take([onPiece = std::move(onPiece)](std::span<const std::uint8_t> piece, std::uint64_t) mutable {
+              onPiece(piece);
+          }),
+          wanted(wantedBytes) {}
+    template <class Take>
+        requires std::invocable<Take&, std::span<const std::uint8_t>, std::uint64_t>
+    entry_sink_t(Take onPiece, std::uint64_t wantedBytes, std::uint64_t wantedLastBytes)
+        : take(std::move(onPiece)), wanted(wantedBytes), wantedLast(wantedLastBytes) {}
 
-    std::function<void(std::span<const std::uint8_t>)> take;
+    std::function<void(std::span<const std::uint8_t> piece, std::uint64_t at)> take;
     std::uint64_t wanted;
+    std::uint64_t wantedLast = 0;
 };
 
 struct entry_read_t {
@@ -66,7 +75,7 @@ struct entry_read_t {
         if (sink == nullptr) {
             bytes.insert(bytes.end(), piece.begin(), piece.end());
         } else if (!piece.empty()) {
-            sink->take(piece);
+            sink->take(piece, streamed);
             streamed += piece.size();
         }
     }

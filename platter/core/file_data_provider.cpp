@@ -1,8 +1,12 @@
 #include "platter/core/file_data_provider.hpp"
 
+#include "forge/files.hpp"
+
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <new>
-#include <stdexcept>
 
 namespace platter {
 
@@ -14,19 +18,31 @@ std::uint64_t blocksOf(std::uint64_t bytes) { return (bytes + kBlock - 1) / kBlo
 
 }  // namespace
 
-bool FileDataProvider::allocate(std::uint64_t bytes, std::unique_ptr<std::uint8_t[]>& out) {
-    try {
-        out = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(std::max<std::uint64_t>(bytes, 1)));
+void FileDataProvider::release_t::operator()(std::uint8_t* buffer) const {
+    if (mappedBytes != 0)
+        ::munmap(buffer, mappedBytes);
+    else
+        delete[] buffer;
+}
+
+bool FileDataProvider::allocate(std::uint64_t bytes, buffer_t& out) {
+    const std::uint64_t length = std::max<std::uint64_t>(bytes, 1);
+    if (length > SIZE_MAX) return false;
+    if (length <= forge::kLargestWholeRead) {
+        std::uint8_t* buffer = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)];
+        if (buffer == nullptr) return false;
+        out = buffer_t(buffer, release_t{0});
         return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
     }
+    void* pages = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (pages == MAP_FAILED) return false;
+    out = buffer_t(static_cast<std::uint8_t*>(pages), release_t{static_cast<std::size_t>(length)});
+    return true;
 }
 
 bool FileDataProvider::attach(forge::HostFile&& file, std::string name) {
-    std::unique_ptr<std::uint8_t[]> data;
+    buffer_t data;
     if (!file.isRegular() || !allocate(file.size(), data)) return false;
     try {
         loaded_.assign(static_cast<std::size_t>(blocksOf(file.size())), false);
@@ -43,7 +59,7 @@ bool FileDataProvider::attach(forge::HostFile&& file, std::string name) {
 }
 
 void FileDataProvider::setSize(std::uint64_t bytes) {
-    std::unique_ptr<std::uint8_t[]> data;
+    buffer_t data;
     if (!allocate(bytes, data)) return;
     const std::uint64_t kept = std::min(bytes, size_);
     fetch(0, blocksOf(kept));
@@ -63,7 +79,7 @@ void FileDataProvider::setSize(std::uint64_t bytes) {
 }
 
 bool FileDataProvider::assign(std::span<const std::uint8_t> data) {
-    std::unique_ptr<std::uint8_t[]> copy;
+    buffer_t copy;
     if (!allocate(data.size(), copy)) return false;
     std::copy(data.begin(), data.end(), copy.get());
     data_ = std::move(copy);

@@ -47,17 +47,23 @@ public:
     // How many 256-byte blocks hold their bytes so far.
     std::size_t loadedBlockCount() const;
 
-    // The whole buffer, of which only the blocks read so far hold the file's bytes: what
-    // identification sees after reading the blocks it looks at through rangeAt.
-    std::span<const std::uint8_t> partialBytes() const { return {data_.get(), static_cast<std::size_t>(size_)}; }
-
 private:
+    // A buffer larger than any file read whole is anonymous pages the kernel gives when first
+    // touched, so that it costs what is read into it (an allocator, a sanitizer's above all, may
+    // touch its every page); a smaller one comes from the heap, which a walk of many small images
+    // reuses.
+    struct release_t {
+        std::size_t mappedBytes;  // 0: from the heap
+        void operator()(std::uint8_t* buffer) const;
+    };
+    using buffer_t = std::unique_ptr<std::uint8_t[], release_t>;
+
     // Reads the blocks first..end-1 that are not in the buffer yet.
     bool fetch(std::uint64_t first, std::uint64_t end);
-    bool allocate(std::uint64_t bytes, std::unique_ptr<std::uint8_t[]>& out);
+    bool allocate(std::uint64_t bytes, buffer_t& out);
 
     forge::HostFile file_;
-    std::unique_ptr<std::uint8_t[]> data_;
+    buffer_t data_;
     std::uint64_t size_ = 0;
     std::vector<bool> loaded_;
     std::size_t unloaded_ = 0;  // blocks still to read: none, and every fetch is done

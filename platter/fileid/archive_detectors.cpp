@@ -14,15 +14,15 @@ namespace {
 
 // C64 LHA archives hold stored and lh1-packed entries; the first entry's method
 // field tells the archive.
-bool isLhaMethod(std::span<const std::uint8_t> data, std::uint64_t offset) {
+bool isLhaMethod(const FileBytes& data, std::uint64_t offset) {
     return matchAt(data, offset, "-lh1-") || matchAt(data, offset, "-lh0-");
 }
 
-bool allZero(std::span<const std::uint8_t> data, std::uint64_t first, std::uint64_t last) {
+bool allZero(const FileBytes& data, std::uint64_t first, std::uint64_t last) {
     if (last >= data.size()) return false;
-    return std::all_of(data.begin() + static_cast<std::ptrdiff_t>(first),
-                       data.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-                       [](std::uint8_t byte) { return byte == 0; });
+    const std::span<const std::uint8_t> bytes = data.subspan(first, last - first + 1);
+    return bytes.size() == last - first + 1 &&
+           std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte == 0; });
 }
 
 // GEOS Convert files: the directory entry, the signature text, then the info block.
@@ -35,7 +35,7 @@ constexpr std::uint64_t kGeosTextLength = 20;
 
 // An info-block text: up to its first zero byte, at most 20 bytes, cut at the end
 // of the data; an empty text gives no item.
-void addGeosText(file_traits_t& traits, std::uint32_t key, std::span<const std::uint8_t> data, std::uint64_t offset) {
+void addGeosText(file_traits_t& traits, std::uint32_t key, const FileBytes& data, std::uint64_t offset) {
     if (offset >= data.size()) return;
     const auto field = data.subspan(offset, std::min(kGeosTextLength, data.size() - offset));
     const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
@@ -47,34 +47,34 @@ constexpr std::uint8_t kTrackBits = 0x3F;
 
 }  // namespace
 
-file_traits_t detectWraptor(std::span<const std::uint8_t> data) {
+file_traits_t detectWraptor(const FileBytes& data) {
     static constexpr std::uint8_t kMagic[] = {0xFF, 'B', 'L', 0xFF};
     return matchAt(data, 0, kMagic) ? recognised(type_id::wraptor_v3) : g_unknown_traits;
 }
 
-file_traits_t detectLibrary(std::span<const std::uint8_t> data) {
+file_traits_t detectLibrary(const FileBytes& data) {
     return matchAt(data, 0, "DWB ") ? recognised(type_id::library) : g_unknown_traits;
 }
 
-file_traits_t detectArkive(std::span<const std::uint8_t> data) {
+file_traits_t detectArkive(const FileBytes& data) {
     if (!allZero(data, 20, 25) || data[0] == 0 || !isArkFileType(data[1])) return g_unknown_traits;
     return recognised(type_id::arkive);
 }
 
-file_traits_t detectArkiveSfx(std::span<const std::uint8_t> data) {
+file_traits_t detectArkiveSfx(const FileBytes& data) {
     if (!allZero(data, 21, 23) || !isArkFileType(data[1] & 0xCF) || (data[1] & 0x10) == 0) return g_unknown_traits;
     return recognised(type_id::arkive_sfx);
 }
 
-file_traits_t detectSpyne(std::span<const std::uint8_t> data) {
+file_traits_t detectSpyne(const FileBytes& data) {
     return matchAt(data, 530, "SPYNE") ? recognised(type_id::spyne) : g_unknown_traits;
 }
 
-file_traits_t detectLha(std::span<const std::uint8_t> data) {
+file_traits_t detectLha(const FileBytes& data) {
     return isLhaMethod(data, 2) ? recognised(type_id::lha) : g_unknown_traits;
 }
 
-file_traits_t detectLhaSfx(std::span<const std::uint8_t> data) {
+file_traits_t detectLhaSfx(const FileBytes& data) {
     // The three extractor stubs, by where they put the first entry's method field.
     struct stub_t {
         std::uint64_t methodOffset;
@@ -94,7 +94,7 @@ file_traits_t detectLhaSfx(std::span<const std::uint8_t> data) {
     return g_unknown_traits;
 }
 
-file_traits_t detectArc(std::span<const std::uint8_t> data) {
+file_traits_t detectArc(const FileBytes& data) {
     if (data.size() < 11) return g_unknown_traits;
     const std::uint8_t method = data[1];
     const std::uint8_t nameLength = data[10];
@@ -106,7 +106,7 @@ file_traits_t detectArc(std::span<const std::uint8_t> data) {
     return g_unknown_traits;
 }
 
-file_traits_t detectGeoConvert(std::span<const std::uint8_t> data) {
+file_traits_t detectGeoConvert(const FileBytes& data) {
     if (!matchAt(data, 34, "formatted GEOS")) return g_unknown_traits;
     // A VLIR file holds at least its index block behind the two header blocks.
     if (data[kGeosStructure] == kGeosVlir && data.size() < kSmallestVlirConvert) return g_unknown_traits;
@@ -120,7 +120,7 @@ file_traits_t detectGeoConvert(std::span<const std::uint8_t> data) {
     return traits;
 }
 
-file_traits_t detectZip4(std::span<const std::uint8_t> data) {
+file_traits_t detectZip4(const FileBytes& data) {
     if (data.size() < 6) return g_unknown_traits;
     const std::uint16_t load = readLe16(data, 0);
     if (load == 0x03FE) {
@@ -139,7 +139,7 @@ file_traits_t detectZip4(std::span<const std::uint8_t> data) {
     }
 }
 
-file_traits_t detectZip6(std::span<const std::uint8_t> data) {
+file_traits_t detectZip6(const FileBytes& data) {
     if (data.size() < 4 || readLe16(data, 0) != 0x03FF) return g_unknown_traits;
     if ((data[2] != '$' && data[2] != ')') || data[3] != 'R') return g_unknown_traits;
     return recognised(type_id::zip6);

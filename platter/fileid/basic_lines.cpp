@@ -11,7 +11,7 @@ constexpr std::uint32_t kMaxLineStep = 258;
 
 }  // namespace
 
-std::uint32_t countBasicLines(std::span<const std::uint8_t> data, std::uint16_t expectedLoad) {
+std::uint32_t countBasicLines(const FileBytes& data, std::uint16_t expectedLoad) {
     if (data.size() < 5) return 0;
     const std::uint32_t load = readLe16(data, 0);
     if (load < 1025 || (expectedLoad != 0 && expectedLoad != load)) return 0;

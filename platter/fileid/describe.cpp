@@ -8,7 +8,7 @@
 
 namespace platter::fileid {
 
-std::string describe(std::span<const std::uint8_t> data) {
+std::string describe(const FileBytes& data) {
     std::string line;
     bool first = true;
     for (const auto& traits : identify(data)) {

@@ -4,10 +4,12 @@
 #include <span>
 #include <string>
 
+#include "platter/fileid/file_bytes.hpp"
+
 namespace platter::fileid {
 
 // The one-line description of the data: every identified type's name with its
 // metadata in braces, joined by "; " (for example "d64/35 {c128 boot; GEOS}").
-std::string describe(std::span<const std::uint8_t> data);
+std::string describe(const FileBytes& data);
 
 }  // namespace platter::fileid

@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "platter/fileid/file_bytes.hpp"
+
 namespace platter::fileid {
 
 // One fact a detector reports; flags carry an empty value.
@@ -22,8 +24,9 @@ struct file_traits_t {
 // Type 1 "...": what a detector answers when it does not recognise the data.
 inline const file_traits_t g_unknown_traits{1, 0, {}};
 
-// A detector sees the whole file and answers one result (or g_unknown_traits).
-using detector_t = file_traits_t (*)(std::span<const std::uint8_t> data);
+// A detector sees the whole file and answers one result (or g_unknown_traits); it reads only
+// the bytes its rule looks at (identification_reads.hpp).
+using detector_t = file_traits_t (*)(const FileBytes& data);
 
 // A recognised type with full confidence and no metadata yet.
 inline file_traits_t recognised(std::uint32_t type) { return file_traits_t{type, 100, {}}; }

@@ -1,18 +1,24 @@
 #pragma once
+// What identification reads of a file, whatever its size. Every detector decides by the size and
+// by bytes within the file's first kIdentifiedHeadBytes or its last kIdentifiedTailBytes, so a
+// file read in order need keep no more than those for its identification: a detector that names
+// an image kind looks at its head, a few known offsets and the size, one that classifies content
+// at most the bytes its rule looks at, within its size range.
 
 #include <cstdint>
-#include <vector>
 
 namespace platter::fileid {
 
-struct byte_range_t {
-    std::uint64_t offset = 0;
-    std::uint64_t length = 0;
-};
+// The text classifier counts the bytes of at most the first 16 MiB, as much as the largest file
+// of a CMD native partition holds; a larger file is judged by them.
+inline constexpr std::uint64_t kTextSampleBytes = std::uint64_t{16} << 20;
 
-// The 256-byte blocks identify() looks at in a file of `size` bytes when the size alone
-// names a disk image of fixed size: the first block and the image's header block. Empty
-// when identification may look at any byte, so the whole file has to be read.
-std::vector<byte_range_t> identificationReads(std::uint64_t size);
+// The program a compiler's signature names loads into the 64 KiB of a C64, after its load address.
+inline constexpr std::uint64_t kLargestProgramBytes = (std::uint64_t{64} << 10) + 2;
+
+// The head covers the text sample of a file and of the program a virus carries inside it.
+inline constexpr std::uint64_t kIdentifiedHeadBytes = kTextSampleBytes + (std::uint64_t{64} << 10);
+// Signatures found before the end of a file stand at most 64 KiB before it.
+inline constexpr std::uint64_t kIdentifiedTailBytes = std::uint64_t{64} << 10;
 
 }  // namespace platter::fileid

@@ -15,7 +15,7 @@ bool fitsSizeLimits(const file_type_record_t& record, std::uint64_t size) {
 
 }  // namespace
 
-std::vector<file_traits_t> identify(std::span<const std::uint8_t> data) {
+std::vector<file_traits_t> identify(const FileBytes& data) {
     std::vector<file_traits_t> results;
     for (const auto& record : g_file_types) {
         if (record.detector == nullptr) continue;
@@ -32,19 +32,7 @@ std::vector<file_traits_t> identify(std::span<const std::uint8_t> data) {
     return results;
 }
 
-// The walk of identify(), as far as the detectors that decide by the first bytes (the
-// error row by the size alone).
-std::uint32_t identifyByHead(std::span<const std::uint8_t> head, std::uint64_t size) {
-    for (const auto& record : g_file_types) {
-        if (record.detector == nullptr || !fitsSizeLimits(record, size)) continue;
-        if (record.id != type_id::error && record.id != type_id::g64 && record.id != type_id::nib) return 0;
-        const file_traits_t traits = record.detector(head);
-        if (traits.type != type_id::unknown) return record.id == type_id::error ? 0 : traits.type;
-    }
-    return 0;
-}
-
-std::vector<file_traits_t> identifyAs(std::span<const std::uint8_t> data, std::uint32_t type, bool allDescendants) {
+std::vector<file_traits_t> identifyAs(const FileBytes& data, std::uint32_t type, bool allDescendants) {
     file_traits_t error = detectError(data);
     if (error.type != type_id::unknown) return {std::move(error)};
     if (!allDescendants) {
@@ -63,14 +51,14 @@ std::vector<file_traits_t> identifyAs(std::span<const std::uint8_t> data, std::u
     return results;
 }
 
-bool hasType(std::span<const std::uint8_t> data, std::uint32_t type) {
+bool hasType(const FileBytes& data, std::uint32_t type) {
     for (const auto& traits : identify(data)) {
         if (traits.type == type) return true;
     }
     return false;
 }
 
-file_traits_t detectError(std::span<const std::uint8_t> data) {
+file_traits_t detectError(const FileBytes& data) {
     if (data.empty()) return recognised(type_id::file_empty);
     if (data.size() < 3) return recognised(type_id::file_too_small);
     return g_unknown_traits;

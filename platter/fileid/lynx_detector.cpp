@@ -58,7 +58,7 @@ file_traits_t withPosition(std::uint32_t type, std::uint32_t key) {
 }
 
 // The type of the first banner of the list found at the offset; 0 for none.
-std::uint32_t findBanner(std::span<const std::uint8_t> data, std::uint64_t offset, std::span<const banner_t> banners) {
+std::uint32_t findBanner(const FileBytes& data, std::uint64_t offset, std::span<const banner_t> banners) {
     for (const auto& banner : banners) {
         if (matchAt(data, offset, banner.text)) return banner.type;
     }
@@ -66,7 +66,7 @@ std::uint32_t findBanner(std::span<const std::uint8_t> data, std::uint64_t offse
 }
 
 // The Lynx flavours that other programs than Lynx itself wrote.
-file_traits_t detectLynxWriter(std::span<const std::uint8_t> data) {
+file_traits_t detectLynxWriter(const FileBytes& data) {
     // cbmconvert moves its credit one byte on once the directory needs ten blocks.
     if (matchAt(data, 108, "CBMCONVERT 2.0") || matchAt(data, 109, "CBMCONVERT 2.0")) {
         return recognised(type_id::lynx_cbmconvert);
@@ -83,7 +83,7 @@ file_traits_t detectLynxWriter(std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-file_traits_t detectLynx(std::span<const std::uint8_t> data) {
+file_traits_t detectLynx(const FileBytes& data) {
     if (matchAt(data, 3, "ZZZ\r ")) return recognised(type_id::lynx_v1);
     if (matchAt(data, kFirstBanner, kBanner108)) return withPosition(type_id::lynx_v108, metadata_key::punter);
     if (matchAt(data, kSecondBanner, kBanner108)) return withPosition(type_id::lynx_v108, metadata_key::xmodem);

@@ -11,7 +11,7 @@ void addWord(file_traits_t& traits, std::uint32_t key, std::uint16_t value) {
         file_metadata_t{key, {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)}});
 }
 
-void addBytesAt(file_traits_t& traits, std::uint32_t key, std::span<const std::uint8_t> data, std::uint64_t offset,
+void addBytesAt(file_traits_t& traits, std::uint32_t key, const FileBytes& data, std::uint64_t offset,
                 std::uint64_t length) {
     if (offset >= data.size()) return;
     const auto bytes = data.subspan(offset, std::min<std::uint64_t>(length, data.size() - offset));

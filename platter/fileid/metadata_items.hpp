@@ -15,7 +15,7 @@ void addWord(file_traits_t& traits, std::uint32_t key, std::uint16_t value);
 
 // Appends the `length` bytes at the offset, cut at the end of the data; no item
 // at all when nothing of them is left.
-void addBytesAt(file_traits_t& traits, std::uint32_t key, std::span<const std::uint8_t> data, std::uint64_t offset,
+void addBytesAt(file_traits_t& traits, std::uint32_t key, const FileBytes& data, std::uint64_t offset,
                 std::uint64_t length);
 
 }  // namespace platter::fileid

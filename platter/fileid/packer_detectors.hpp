@@ -9,15 +9,15 @@ namespace platter::fileid {
 
 // Detectors of packed and crunched programs (and of one virus) by the code
 // signatures of their unpackers.
-file_traits_t detectStubbyNoter(std::span<const std::uint8_t> data);
-file_traits_t detectByteBoiler(std::span<const std::uint8_t> data);
-file_traits_t detectBhpVirus(std::span<const std::uint8_t> data);
-file_traits_t detectTurbocopyCrunch2(std::span<const std::uint8_t> data);
-file_traits_t detectTurbocopyCrunch3(std::span<const std::uint8_t> data);
-file_traits_t detectPackerFamily(std::span<const std::uint8_t> data);
-file_traits_t detectTheCruncherAB(std::span<const std::uint8_t> data);
-file_traits_t detectCompressorAlg(std::span<const std::uint8_t> data);
-file_traits_t detectCompressorFamily(std::span<const std::uint8_t> data);
-file_traits_t detectTimeCruncher5(std::span<const std::uint8_t> data);
+file_traits_t detectStubbyNoter(const FileBytes& data);
+file_traits_t detectByteBoiler(const FileBytes& data);
+file_traits_t detectBhpVirus(const FileBytes& data);
+file_traits_t detectTurbocopyCrunch2(const FileBytes& data);
+file_traits_t detectTurbocopyCrunch3(const FileBytes& data);
+file_traits_t detectPackerFamily(const FileBytes& data);
+file_traits_t detectTheCruncherAB(const FileBytes& data);
+file_traits_t detectCompressorAlg(const FileBytes& data);
+file_traits_t detectCompressorFamily(const FileBytes& data);
+file_traits_t detectTimeCruncher5(const FileBytes& data);
 
 }  // namespace platter::fileid

@@ -56,7 +56,7 @@ constexpr std::uint64_t kKoalaBackground = 10002;
 
 // Koala Painter by its own sizes; the unknown result leaves the file to the last
 // rows, none of which has a Koala size.
-file_traits_t koala(std::span<const std::uint8_t> data, std::uint16_t load) {
+file_traits_t koala(const FileBytes& data, std::uint16_t load) {
     if (load == kKoalaLoad) return recognised(type_id::koala_painter);
     // Elsewhere a plausible background colour still makes it Koala, less surely;
     // but not when it loads where BASIC programs do.
@@ -75,7 +75,7 @@ bool unpacksTo(std::span<const std::uint8_t> data, loadstar_state_t& state, std:
 
 }  // namespace
 
-file_traits_t detectPaint(std::span<const std::uint8_t> data) {
+file_traits_t detectPaint(const FileBytes& data) {
     if (data.size() < 2) return g_unknown_traits;
     const std::uint64_t size = data.size();
     const std::uint16_t load = readLe16(data, 0);
@@ -93,25 +93,26 @@ file_traits_t detectPaint(std::span<const std::uint8_t> data) {
     return type != type_id::unknown ? recognised(type) : g_unknown_traits;
 }
 
-file_traits_t detectLoadstarShp(std::span<const std::uint8_t> data) {
+file_traits_t detectLoadstarShp(const FileBytes& data) {
     if (data.size() < 257 || data.size() > 10000 || readLe16(data, 0) != 0x4000) return g_unknown_traits;
     const bool hires = data[2] == 0x80;
     const bool multicolor = data[2] == 0 && data[4] <= 15;
     if (!hires && !multicolor) return g_unknown_traits;
     // Bitmap with the header's marker, then screen and (multicolour) colour memory.
     loadstar_state_t state{data[3], hires ? 4u : 5u, true, 0, 0, 0};
-    if (!unpacksTo(data, state, data[3], 8000) || !unpacksTo(data, state, 0x00, 1000)) return g_unknown_traits;
+    const std::span<const std::uint8_t> packed = data.subspan(0, data.size());
+    if (!unpacksTo(packed, state, data[3], 8000) || !unpacksTo(packed, state, 0x00, 1000)) return g_unknown_traits;
     file_traits_t traits = recognised(type_id::loadstar_shp);
     if (hires) {
         addFlag(traits, metadata_key::hires);
         return traits;
     }
-    if (!unpacksTo(data, state, 0xFF, 1000)) return g_unknown_traits;
+    if (!unpacksTo(packed, state, 0xFF, 1000)) return g_unknown_traits;
     addFlag(traits, metadata_key::multicolor);
     return traits;
 }
 
-file_traits_t detectKoalaPacked(std::span<const std::uint8_t>) {
+file_traits_t detectKoalaPacked(const FileBytes&) {
     // By design: packed Koala pictures are found by the paint decoder, not by the walk.
     return g_unknown_traits;
 }

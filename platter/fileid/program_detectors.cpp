@@ -49,7 +49,7 @@ glyph_rows_t judgeGlyph(std::span<const std::uint8_t> rows, bool twoRunsAllowed)
 
 }  // namespace
 
-file_traits_t detectSidplayer(std::span<const std::uint8_t> data) {
+file_traits_t detectSidplayer(const FileBytes& data) {
     if (data.size() < 8) return g_unknown_traits;
     // Three voices, each ending with the command 01 'O', one after the other.
     const std::uint64_t a = readLe16(data, 2);
@@ -63,7 +63,7 @@ file_traits_t detectSidplayer(std::span<const std::uint8_t> data) {
     return recognised(type_id::sidplayer);
 }
 
-file_traits_t detectBasic(std::span<const std::uint8_t> data) {
+file_traits_t detectBasic(const FileBytes& data) {
     if (data.empty() || data[0] != 0x01) return g_unknown_traits;
     const std::uint16_t load = readLe16(data, 0);
     if (load <= 1024) return g_unknown_traits;
@@ -94,7 +94,7 @@ file_traits_t detectBasic(std::span<const std::uint8_t> data) {
     return traits;
 }
 
-file_traits_t detectTurboAssembler(std::span<const std::uint8_t> data) {
+file_traits_t detectTurboAssembler(const FileBytes& data) {
     if (data.size() < 22) return g_unknown_traits;
     // The source keeps an address of the assembler's workspace; the assembler's
     // name then stands where that workspace address puts it.
@@ -120,7 +120,7 @@ file_traits_t detectTurboAssembler(std::span<const std::uint8_t> data) {
     return g_unknown_traits;
 }
 
-file_traits_t detectCharset(std::span<const std::uint8_t> data) {
+file_traits_t detectCharset(const FileBytes& data) {
     // 256 glyphs of 8 bytes, with or without a load address on a 2 KB boundary.
     if (data.size() < 2048 || data.size() > 2050 || (data[1] & 0x07) != 0) return g_unknown_traits;
     const auto glyph = [&data](std::uint64_t offset) { return data.subspan(offset, 8); };

@@ -28,7 +28,7 @@ file_traits_t sdaVariant(std::uint32_t key) {
 
 }  // namespace
 
-file_traits_t detectArcSda(std::span<const std::uint8_t> data) {
+file_traits_t detectArcSda(const FileBytes& data) {
     static constexpr std::uint8_t kLoaderCode[] = {0xA9, 0xF7, 0x85, 0xFD, 0xA9, 0x0B, 0x85, 0xFE};
     if (matchAt(data, 608, kMethodWords1)) return recognised(type_id::arc_sda);
     if (matchAt(data, 640, kMethodWords1)) return sdaVariant(metadata_key::variant_7198);
@@ -40,14 +40,14 @@ file_traits_t detectArcSda(std::span<const std::uint8_t> data) {
     return g_unknown_traits;
 }
 
-file_traits_t detectArchiveGen(std::span<const std::uint8_t> data) {
+file_traits_t detectArchiveGen(const FileBytes& data) {
     if (matchAt(data, 277, "ARCHIVE V1.2 GEN")) return recognised(type_id::archive_v12);
     if (matchAt(data, 277, "ARCHIVE V1.5 GEN")) return recognised(type_id::archive_v15);
     if (matchAt(data, 277, "ARCHIVE V1.7 GEN")) return recognised(type_id::archive_v17);
     return g_unknown_traits;
 }
 
-file_traits_t detectDArc(std::span<const std::uint8_t> data) {
+file_traits_t detectDArc(const FileBytes& data) {
     // "D'ARC V0.1" and "D'ARC V0.2" in PETSCII.
     if (matchAt(data, 519,
                 "\xC4'\xC1RC \xD6"
@@ -60,20 +60,20 @@ file_traits_t detectDArc(std::span<const std::uint8_t> data) {
     return g_unknown_traits;
 }
 
-file_traits_t detectSdaVision(std::span<const std::uint8_t> data) {
+file_traits_t detectSdaVision(const FileBytes& data) {
     return matchAt(data, 275, "fILES V3.0") ? recognised(type_id::sda_vision3) : g_unknown_traits;
 }
 
-file_traits_t detectSdaAgony(std::span<const std::uint8_t> data) {
+file_traits_t detectSdaAgony(const FileBytes& data) {
     return matchAt(data, 896, "\x9BSAVING ") ? recognised(type_id::sda_agony) : g_unknown_traits;
 }
 
-file_traits_t detectSdaVer1996(std::span<const std::uint8_t> data) {
+file_traits_t detectSdaVer1996(const FileBytes& data) {
     // The extractor's banner ends with its author's six-letter credit.
     return matchAt(data, 39, "VER (C) 1996 STEVEN") ? recognised(type_id::sda_variant) : g_unknown_traits;
 }
 
-file_traits_t detectSdaThunderbirds(std::span<const std::uint8_t> data) {
+file_traits_t detectSdaThunderbirds(const FileBytes& data) {
     return matchAt(data, 289, "tHE +4 tHU") ? recognised(type_id::sda_thunderbirds) : g_unknown_traits;
 }
 

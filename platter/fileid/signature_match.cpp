@@ -9,7 +9,7 @@ namespace {
 constexpr std::int64_t kBasicStart = 0x0801;
 
 // Every piece at its offset plus `shift`; a moved offset below 1 never matches.
-bool matchShifted(std::span<const std::uint8_t> data, std::span<const signature_piece_t> pieces, std::int64_t shift) {
+bool matchShifted(const FileBytes& data, std::span<const signature_piece_t> pieces, std::int64_t shift) {
     for (const auto& one : pieces) {
         const std::int64_t offset = std::int64_t{one.offset} + shift;
         if (offset < 1 && shift < 0) return false;
@@ -20,11 +20,11 @@ bool matchShifted(std::span<const std::uint8_t> data, std::span<const signature_
 
 }  // namespace
 
-bool matchPieces(std::span<const std::uint8_t> data, std::span<const signature_piece_t> pieces) {
+bool matchPieces(const FileBytes& data, std::span<const signature_piece_t> pieces) {
     return matchShifted(data, pieces, 0);
 }
 
-file_traits_t matchSignatureSet(std::span<const std::uint8_t> data, const signature_set_t& set) {
+file_traits_t matchSignatureSet(const FileBytes& data, const signature_set_t& set) {
     if (set.pieceCount == 0) return g_unknown_traits;
     if (matchPieces(data, set.view())) return recognised(set.type);
     const std::int64_t load = readLe16(data, 0);
@@ -33,7 +33,7 @@ file_traits_t matchSignatureSet(std::span<const std::uint8_t> data, const signat
     return g_unknown_traits;
 }
 
-file_traits_t matchSignatureSetAtEnd(std::span<const std::uint8_t> data, const signature_set_t& set) {
+file_traits_t matchSignatureSetAtEnd(const FileBytes& data, const signature_set_t& set) {
     if (set.pieceCount == 0) return g_unknown_traits;
     for (const auto& one : set.view()) {
         if (!matchAtEnd(data, one.offset, one.view())) return g_unknown_traits;

@@ -64,12 +64,12 @@ const signature_set_t& singleSignature(std::uint32_t type);
 // The set's type when every piece stands at its offset. A program loaded elsewhere
 // than $0801 holds the same code moved by its load address, so it is tried again
 // with the offsets moved by 0x0801 minus the load address.
-file_traits_t matchSignatureSet(std::span<const std::uint8_t> data, const signature_set_t& set);
+file_traits_t matchSignatureSet(const FileBytes& data, const signature_set_t& set);
 
 // The set's type when every piece stands its offset before the end of the data.
-file_traits_t matchSignatureSetAtEnd(std::span<const std::uint8_t> data, const signature_set_t& set);
+file_traits_t matchSignatureSetAtEnd(const FileBytes& data, const signature_set_t& set);
 
 // True when every piece stands at its own offset (no move, no end anchor).
-bool matchPieces(std::span<const std::uint8_t> data, std::span<const signature_piece_t> pieces);
+bool matchPieces(const FileBytes& data, std::span<const signature_piece_t> pieces);
 
 }  // namespace platter::fileid

@@ -1,5 +1,8 @@
 #include "platter/fileid/text_classifier.hpp"
 
+#include <algorithm>
+
+#include "platter/fileid/identification_reads.hpp"
 #include "platter/fileid/type_ids.hpp"
 
 namespace platter::fileid {
@@ -26,34 +29,103 @@ struct text_counts_t {
     bool mostlyLfEnds() const { return crlf + lf >= cr; }
 };
 
-text_counts_t countBytes(std::span<const std::uint8_t> data) {
-    text_counts_t counts;
-    counts.size = data.size();
-    bool quoted = false;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const std::uint8_t byte = data[i];
-        if (byte == '"') {
-            quoted = !quoted;
-        } else if (byte == 13) {
-            if (i + 1 < data.size() && data[i + 1] == 10)
-                ++counts.crlf;
-            else
+// Counts the bytes as they are handed on, a piece at a time: a CR is a CR LF when the byte
+// after it, which may start the next piece, is an LF.
+class ByteCounter {
+public:
+    void take(std::span<const std::uint8_t> piece) {
+        // In locals, kept in registers: the bytes may alias a member.
+        text_counts_t counts = counts_;
+        bool crPending = crPending_;
+        bool quoted = quoted_;
+        // A run without quotes and line ends is counted without a branch a byte.
+        for (std::size_t at = 0; at < piece.size(); at += kRunBytes) {
+            const std::span<const std::uint8_t> run = piece.subspan(at, std::min(kRunBytes, piece.size() - at));
+            if (run.size() < kRunBytes || crPending || !countPlainRun(run.first<kRunBytes>(), quoted, counts))
+                countBytes(run, crPending, quoted, counts);
+        }
+        counts_ = counts;
+        crPending_ = crPending;
+        quoted_ = quoted;
+    }
+    // The counts once every byte was taken: a CR at the very end stands alone.
+    text_counts_t counts() const {
+        text_counts_t counts = counts_;
+        if (crPending_) ++counts.cr;
+        return counts;
+    }
+
+private:
+    static constexpr std::size_t kRunBytes = 64;  // at most 64 of a kind: each count fits a byte
+
+    static bool isControl(std::uint8_t byte) { return byte < 28 && byte != 5 && byte != 9 && byte != 10 && byte != 13; }
+    static bool isLower(std::uint8_t byte) { return static_cast<std::uint8_t>(byte - 'a') < 26; }
+    static bool isUpper(std::uint8_t byte) { return static_cast<std::uint8_t>(byte - 'A') < 26; }
+    static bool isPetsciiLetter(std::uint8_t byte) { return static_cast<std::uint8_t>(byte - 0xC1) < 26; }
+
+    static void countBytes(std::span<const std::uint8_t> bytes, bool& crPending, bool& quoted, text_counts_t& counts) {
+        for (const std::uint8_t byte : bytes) {
+            ++counts.size;
+            if (crPending) {
+                crPending = false;
+                if (byte == 10) {
+                    ++counts.crlf;
+                    continue;
+                }
                 ++counts.cr;
-        } else if (byte == 10) {
-            if (i == 0 || data[i - 1] != 13) ++counts.lf;
-        } else if (byte < 28 && byte != 5 && byte != 9) {
-            ++counts.control;
-            if (quoted) ++counts.quotedControl;
-        } else if (byte >= 'a' && byte <= 'z') {
-            ++counts.lower;
-        } else if (byte >= 'A' && byte <= 'Z') {
-            ++counts.upper;
-        } else if (byte >= 0xC1 && byte <= 0xDA) {
-            ++counts.petsciiLetters;
+            }
+            if (byte == '"') {
+                quoted = !quoted;
+            } else if (byte == 13) {
+                crPending = true;
+            } else if (byte == 10) {
+                ++counts.lf;
+            } else if (isControl(byte)) {
+                ++counts.control;
+                if (quoted) ++counts.quotedControl;
+            } else if (isLower(byte)) {
+                ++counts.lower;
+            } else if (isUpper(byte)) {
+                ++counts.upper;
+            } else if (isPetsciiLetter(byte)) {
+                ++counts.petsciiLetters;
+            }
         }
     }
-    return counts;
-}
+
+    // Counts a run that holds no quote and no line end; false, counting nothing, for one that does.
+    // Each count is a sum of one comparison a byte, which the compiler does many bytes at a time.
+    static bool countPlainRun(std::span<const std::uint8_t, kRunBytes> run, bool quoted, text_counts_t& counts) {
+        std::uint8_t below28 = 0, fives = 0, tabs = 0, lfs = 0, crs = 0, quotes = 0, lower = 0, upper = 0, petscii = 0;
+        const auto tally = [](std::uint8_t& count, bool counted) {
+            count = static_cast<std::uint8_t>(count + counted);
+        };
+        for (const std::uint8_t byte : run) {
+            tally(below28, byte < 28);
+            tally(fives, byte == 5);
+            tally(tabs, byte == 9);
+            tally(lfs, byte == 10);
+            tally(crs, byte == 13);
+            tally(quotes, byte == '"');
+            tally(lower, isLower(byte));
+            tally(upper, isUpper(byte));
+            tally(petscii, isPetsciiLetter(byte));
+        }
+        if ((lfs | crs | quotes) != 0) return false;
+        const std::uint64_t control = std::uint64_t{below28} - fives - tabs;
+        counts.size += run.size();
+        counts.control += control;
+        if (quoted) counts.quotedControl += control;
+        counts.lower += lower;
+        counts.upper += upper;
+        counts.petsciiLetters += petscii;
+        return true;
+    }
+
+    text_counts_t counts_;
+    bool crPending_ = false;
+    bool quoted_ = false;
+};
 
 // The named steps of the decision, entered from the size rules and from each other.
 class TextRules {
@@ -135,9 +207,12 @@ private:
 
 }  // namespace
 
-file_traits_t detectTextOrData(std::span<const std::uint8_t> data) {
+file_traits_t detectTextOrData(const FileBytes& data) {
     if (data.empty()) return g_unknown_traits;
-    const std::uint32_t type = TextRules(countBytes(data)).decide();
+    ByteCounter counter;
+    if (!data.scan(0, kTextSampleBytes, [&counter](std::span<const std::uint8_t> piece) { counter.take(piece); }))
+        return g_unknown_traits;
+    const std::uint32_t type = TextRules(counter.counts()).decide();
     return type == type_id::unknown ? g_unknown_traits : recognised(type);
 }
 

@@ -9,6 +9,6 @@ namespace platter::fileid {
 
 // Tells text from binary data and sorts text by its line ends and character set:
 // "text", "dos text", "unix text", "mac text", "petscii", or unknown for binary data.
-file_traits_t detectTextOrData(std::span<const std::uint8_t> data);
+file_traits_t detectTextOrData(const FileBytes& data);
 
 }  // namespace platter::fileid

@@ -1,6 +1,7 @@
 #include "platter/open/identified_format.hpp"
 
 #include "forge/paths.hpp"
+#include "platter/core/disk.hpp"
 #include "platter/core/format_registry.hpp"
 #include "platter/fileid/format_for_type.hpp"
 #include "platter/fileid/identify.hpp"
@@ -17,7 +18,7 @@ format_id extensionKind(std::string_view path) {
 
 }  // namespace
 
-std::uint32_t firstIdentifiedType(std::span<const std::uint8_t> bytes) {
+std::uint32_t firstIdentifiedType(const fileid::FileBytes& bytes) {
     const std::uint32_t type = fileid::identify(bytes).front().type;
     return type == fileid::type_id::unknown ? 0 : type;
 }
@@ -30,8 +31,14 @@ format_id formatOfIdentified(std::uint32_t type, const FileBlockReader& read, fo
     return type == 0 ? format_id::none : kindNamedByHeader(formatIdForType(type), read, named);
 }
 
-format_id formatOfIdentified(std::uint32_t type, std::span<const std::uint8_t> bytes, format_id named) {
-    return type == 0 ? format_id::none : kindNamedByHeader(formatIdForType(type), bytes, named);
+format_id formatOfIdentified(std::uint32_t type, const fileid::FileBytes& bytes, format_id named) {
+    return formatOfIdentified(
+        type,
+        [&bytes](std::uint64_t offset) {
+            const std::span<const std::uint8_t> block = bytes.subspan(offset, Disk::kBlockSize);
+            return block.size() == Disk::kBlockSize ? block : std::span<const std::uint8_t>();
+        },
+        named);
 }
 
 }  // namespace platter

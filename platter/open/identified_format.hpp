@@ -5,13 +5,14 @@
 #include <span>
 #include <string_view>
 
+#include "platter/fileid/file_bytes.hpp"
 #include "platter/formats/header_kind.hpp"
 #include "platter/ids/format_id.hpp"
 
 namespace platter {
 
 // Type id of the first identification result, 0 when nothing was recognised.
-std::uint32_t firstIdentifiedType(std::span<const std::uint8_t> bytes);
+std::uint32_t firstIdentifiedType(const fileid::FileBytes& bytes);
 
 // The registry id that the first identified type of a file named `path` opens as; none when
 // it is no container kind.
@@ -21,7 +22,7 @@ format_id identifiedFormat(std::span<const std::uint8_t> bytes, std::string_view
 // identified type `type` (0: none) opens as: the kind identified, or the larger one its header
 // or its extension names (kindNamedByHeader), whose image the file is cut short of.
 format_id formatOfIdentified(std::uint32_t type, const FileBlockReader& read, format_id named);
-// The same for a file held whole in `bytes`.
-format_id formatOfIdentified(std::uint32_t type, std::span<const std::uint8_t> bytes, format_id named);
+// The same for a file whose blocks `bytes` reads (held whole, or read on demand).
+format_id formatOfIdentified(std::uint32_t type, const fileid::FileBytes& bytes, format_id named);
 
 }  // namespace platter

@@ -4,18 +4,14 @@
 #include "forge/host_file.hpp"
 #include "forge/paths.hpp"
 #include "platter/core/disk.hpp"
-#include "platter/core/file_data_provider.hpp"
 #include "platter/core/format_registry.hpp"
 #include "platter/fileid/file_types.hpp"
-#include "platter/fileid/identification_reads.hpp"
-#include "platter/fileid/identify.hpp"
 #include "platter/fileid/type_ids.hpp"
+#include "platter/open/argument_file.hpp"
 #include "platter/open/format_classes.hpp"
 #include "platter/open/identified_format.hpp"
 #include "platter/open/open_container.hpp"
 
-#include <array>
-#include <optional>
 #include <span>
 
 namespace platter {
@@ -62,64 +58,21 @@ forge::message_t openedByExtension(std::uint32_t type, const container_format_t&
     return notice(name + ": " + identified + " opened by its extension as " + std::string(row.name));
 }
 
-// A regular file whose size alone names a fixed-size image, or whose first bytes name a
-// raw-track image: identified from the blocks its detector looks at and opened over a
-// provider that reads the other blocks when they are first asked for (or, with `readWhole`,
-// all of them in one read first). Nothing when neither names such an image, the file cannot
-// be read or the memory is not there.
-std::optional<opened_container_t> openImageOnDemand(const std::string& path, forge::HostFile& file, bool readWhole,
-                                                    const container_format_t* byExtension) {
-    if (!file.isRegular()) return std::nullopt;
-    std::vector<fileid::byte_range_t> reads = fileid::identificationReads(file.size());
-    std::uint32_t typeByHead = 0;
-    if (reads.empty()) {
-        std::array<std::uint8_t, fileid::kIdentifyingHeadBytes> head{};
-        const std::int64_t got = file.readAt(0, head);
-        if (got <= 0) return std::nullopt;
-        const auto length = static_cast<std::size_t>(got);
-        typeByHead = fileid::identifyByHead(std::span(head).first(length), file.size());
-        if (typeByHead == 0) return std::nullopt;
-        reads = {{0, length}};
-    }
-    auto provider = std::make_unique<FileDataProvider>();
-    if (!provider->attach(std::move(file), path)) return std::nullopt;
-    if (readWhole) reads = {{0, provider->size()}};
-    opened_container_t result;
-    const auto quoted = [&path] { return "'" + forge::fileName(path) + "'"; };
-    for (const fileid::byte_range_t& range : reads) {
-        if (!provider->rangeAt(range.offset, range.length)) {
-            result.messages.push_back(error(quoted() + " could not be read"));
-            return result;
-        }
-    }
-    const std::uint32_t type = typeByHead != 0 ? typeByHead : firstIdentifiedType(provider->partialBytes());
-    const format_id format = formatOfIdentified(
-        type,
-        [&provider](std::uint64_t offset) {
-            const std::uint8_t* block = provider->rangeAt(offset, Disk::kBlockSize);
-            return block ? std::span<const std::uint8_t>(block, Disk::kBlockSize) : std::span<const std::uint8_t>();
-        },
-        byExtension ? byExtension->id : format_id::none);
-    const container_format_t* row = formatById(format);
-    if (!row || !isImageKind(*row) || !formatClass(format)) {
-        // Not an image this opens over the file: the usual road, with every byte.
-        const std::uint8_t* all = provider->rangeAt(0, provider->size());
-        if (!all) {
-            result.messages.push_back(error(quoted() + " could not be read"));
-            return result;
-        }
-        return openIdentifiedArgument(path, std::vector<std::uint8_t>(all, all + provider->size()), type);
-    }
-    result.read = true;
-    result.type = type;
-    result.format = format;
-    open_result_t opened = openImageOver(format, path, std::move(provider), byExtension != nullptr);
-    result.disk = std::move(opened.disk);
-    if (!result.disk) {
-        result.messages.push_back(notOpened(format, opened, quoted()));
-        return result;
-    }
-    return result;
+// The identified kinds built over the file's provider, which reads their blocks when they are first
+// asked for: the images whose size names their kind and the raw-track images. Any other kind
+// is built from the file's bytes read whole.
+bool buildsOverProvider(std::uint32_t type) {
+    using namespace fileid::type_id;
+    const std::uint32_t root = fileid::rootType(type);
+    if (type == d64_truncated) return false;
+    return root == d64 || root == d71 || root == d81 || root == d80 || root == d82 || root == d1m || root == d2m ||
+           root == d4m || root == g64 || root == nib;
+}
+
+// Why the whole file could not be had.
+forge::message_t notRead(forge::read_status status, const std::string& path) {
+    if (status == forge::read_status::tooLarge) return error(forge::tooLargeText(forge::fileName(path)));
+    return error("'" + forge::fileName(path) + "' could not be read");
 }
 
 }  // namespace
@@ -147,39 +100,59 @@ opened_container_t openContainerArgument(const std::string& path, const open_req
         result.messages.push_back(openedByExtension(0, *row, quoted));
         return result;
     }
-    if (std::optional<opened_container_t> onDemand = openImageOnDemand(path, file, request.readWhole, byExtension))
-        return std::move(*onDemand);
-    // No kind held in memory comes near this size; a larger file (a sparse one of many
-    // gigabytes named .d64) is refused before a byte of it is read.
-    std::vector<std::uint8_t> bytes;
-    const forge::read_status status = forge::readHostFile(file, forge::kLargestWholeRead, bytes);
-    if (status == forge::read_status::tooLarge) {
-        result.messages.push_back(error(forge::tooLargeText(forge::fileName(path))));
+    // No other kind comes near this size; a larger file (a sparse one of many gigabytes named
+    // .d64) is refused before a byte of it is read.
+    if (file.isRegular() && file.size() > forge::kLargestWholeRead) {
+        result.messages.push_back(notRead(forge::read_status::tooLarge, path));
         return result;
     }
-    if (status != forge::read_status::read) {
-        result.messages.push_back(error(quoted + " could not be read"));
+    ArgumentFile argument;
+    if (const forge::read_status status = argument.open(std::move(file), path); status != forge::read_status::read) {
+        result.messages.push_back(notRead(status, path));
         return result;
     }
-    const std::uint32_t type = firstIdentifiedType(bytes);
-    return openIdentifiedArgument(path, std::move(bytes), type);
+    // A caller that reads every byte has them read in one call first.
+    std::span<const std::uint8_t> all;
+    if (request.readWhole && argument.provider() && argument.readAll(all) != forge::read_status::read) {
+        result.messages.push_back(notRead(forge::read_status::failed, path));
+        return result;
+    }
+    const std::uint32_t type = firstIdentifiedType(argument.bytes());
+    if (argument.readFailed()) {
+        result.messages.push_back(notRead(forge::read_status::failed, path));
+        return result;
+    }
+    return openIdentifiedArgument(path, std::move(argument), type);
 }
 
-opened_container_t openIdentifiedArgument(const std::string& path, std::vector<std::uint8_t> bytes,
-                                          std::uint32_t type) {
+opened_container_t openIdentifiedArgument(const std::string& path, ArgumentFile file, std::uint32_t type) {
     opened_container_t result;
     const std::string quoted = "'" + forge::fileName(path) + "'";
     result.read = true;
     result.type = type;
     const container_format_t* byExtension = formatByExtension(forge::fileExtension(path));
-    result.format = formatOfIdentified(type, bytes, byExtension ? byExtension->id : format_id::none);
-    const std::size_t size = bytes.size();
+    result.format = formatOfIdentified(type, file.bytes(), byExtension ? byExtension->id : format_id::none);
+    const std::uint64_t size = file.size();
+    if (const container_format_t* row = formatById(result.format);
+        file.provider() && buildsOverProvider(type) && row && isImageKind(*row) && formatClass(result.format)) {
+        open_result_t opened = openImageOver(result.format, path, file.releaseProvider(), byExtension != nullptr);
+        result.disk = std::move(opened.disk);
+        if (!result.disk) result.messages.push_back(notOpened(result.format, opened, quoted));
+        return result;
+    }
+    std::vector<std::uint8_t> bytes;
     if (result.format == format_id::none) {
         // What identification does not name opens by the extension, and says so.
         const container_format_t* row = byExtension;
         if (size == 0 || !row || !opensAsContainer(*row)) {
             result.nothingToOpen = true;
             result.messages.push_back(nothingToOpen(result, size, quoted));
+            return result;
+        }
+        // A kind that reads its blocks on demand opens the path, without the bytes.
+        if (const forge::read_status status = row->readsOnDemand ? forge::read_status::read : file.takeAll(bytes);
+            status != forge::read_status::read) {
+            result.messages.push_back(notRead(status, path));
             return result;
         }
         open_result_t opened = openByExtension(path, std::move(bytes));
@@ -190,6 +163,10 @@ opened_container_t openIdentifiedArgument(const std::string& path, std::vector<s
         }
         result.format = row->id;
         result.messages.push_back(openedByExtension(type, *row, quoted));
+        return result;
+    }
+    if (const forge::read_status status = file.takeAll(bytes); status != forge::read_status::read) {
+        result.messages.push_back(notRead(status, path));
         return result;
     }
     // A file named with an extension the registry knows opens whatever its size, for what it

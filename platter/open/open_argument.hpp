@@ -1,7 +1,8 @@
 #pragma once
 // The one step every command takes to turn a FILE argument or standard input into a
-// container: read, identify, open through the registry (by the extension when the bytes
-// do not build one), and say in one message why there is no container.
+// container: identify what its detectors read of it (argument_file.hpp), open it through the
+// registry (by the extension when the bytes do not build one), and say in one message why
+// there is no container.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "forge/host_file.hpp"
 #include "forge/message.hpp"
 #include "platter/core/disk.hpp"
+#include "platter/open/argument_file.hpp"
 #include "platter/ids/format_id.hpp"
 
 namespace platter {
@@ -31,17 +33,19 @@ struct opened_container_t {
 struct open_request_t {
     // The caller's stat of the path, taken instead of one of the open's own.
     std::optional<forge::host_file_status_t> status;
-    // Every byte will be read: a fixed-size image is read in one call before it is
-    // identified, instead of its identification blocks first and the rest on demand.
+    // Every byte will be read: the file is read in one call before it is identified, instead
+    // of the bytes its detectors look at first and the rest on demand.
     bool readWhole = false;
 };
 
 // A host file named by a FILE argument.
 opened_container_t openContainerArgument(const std::string& path, const open_request_t& request = {});
 
-// The same for a host file already read and identified (`type` as firstIdentifiedType gives
-// it): view and render read a file once and route it by its type before opening it.
-opened_container_t openIdentifiedArgument(const std::string& path, std::vector<std::uint8_t> bytes, std::uint32_t type);
+// The same for a host file already identified (`type` as firstIdentifiedType gives it): view
+// and render identify a file and route it by its type before opening it. An image whose size
+// or head names its kind is built over the file's provider; any other kind reads the file
+// whole, up to forge::kLargestWholeRead.
+opened_container_t openIdentifiedArgument(const std::string& path, ArgumentFile file, std::uint32_t type);
 
 // Bytes read from standard input, named "{data from stdin}" in messages; no extension to fall back on.
 opened_container_t openStdinArgument(std::vector<std::uint8_t> bytes);

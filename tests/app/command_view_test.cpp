@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "forge/scale.hpp"
+#include "platter/fileid/identification_reads.hpp"
 #include "platter/fileid/type_ids.hpp"
+#include "platter/open/open_container.hpp"
 #include "platter/petscii/palette.hpp"
 #include "platter/picture/paint_decode.hpp"
 #include "platter/picture/paint_type_ids.hpp"
@@ -62,13 +64,14 @@ protected:
     }
 
     int view(const std::string& fixture, const std::string& name) {
-        forge::file_t file;
-        file.data = test_support::readFixture(fixture);
+        platter::ArgumentFile file(test_support::readFixture(fixture));
         return command_.processFile(file, name);
     }
 
-    int render(std::uint32_t type, const Bytes& data, const std::string& name) {
-        return command_.renderFile(platter::fileid::file_traits_t{type, 100, {}}, data, name, "");
+    int render(std::uint32_t type, const Bytes& data, const std::string& name, const std::string& extension = "") {
+        return command_.renderFile(
+            platter::fileid::file_traits_t{type, 100, {}}, data.size(), [&data] { return std::span(data); }, name,
+            extension);
     }
 
     std::ostringstream out_;
@@ -131,7 +134,7 @@ TEST_F(CommandViewTest, WhatIsNotShown) {
     EXPECT_EQ(render(type_id::godot_4bit, Bytes{'G', 'O', 'D'}, "cut.god"), 1);
     EXPECT_EQ(render(type_id::unknown, Bytes{1, 2, 3}, "x.prg"), 1);
     EXPECT_EQ(render(type_id::unknown, Bytes{13, 13, 13}, "empty.seq"), 1);  // not PETSCII text: extension not seq
-    EXPECT_EQ(command_.renderFile({type_id::unknown, 0, {}}, Bytes{13, 13, 13}, "empty.seq", "seq"), 1);
+    EXPECT_EQ(render(type_id::unknown, Bytes{13, 13, 13}, "empty.seq", "seq"), 1);
     const std::size_t shown = decodeSixels(out_.str()).size();
     EXPECT_EQ(shown, 1u);
 }
@@ -142,14 +145,14 @@ TEST_F(CommandViewTest, UnidentifiedFilesOpenOnlyAsImages) {
     ASSERT_TRUE(command_.parseSelector(""));
     Bytes odd = test_support::readFixture("view/view.d64");
     odd.push_back('x');  // a size no D64 has
-    forge::file_t image;
-    image.data = odd;
-    EXPECT_EQ(command_.processFile(image, scratch.write("odd.d64", odd).string()), 0);
+    platter::ArgumentFile image;
+    ASSERT_EQ(image.open(scratch.write("odd.d64", odd).string()), forge::read_status::read);
+    EXPECT_EQ(command_.processFile(image, scratch.file("odd.d64").string()), 0);
     EXPECT_EQ(decodeSixels(out_.str()).size(), 3u);  // picture, character set, text
 
-    forge::file_t program;
-    program.data = {0, 0, 0};
-    EXPECT_EQ(command_.processFile(program, scratch.write("x.prg", program.data).string()), 1);
+    platter::ArgumentFile program;
+    ASSERT_EQ(program.open(scratch.write("x.prg", Bytes{0, 0, 0}).string()), forge::read_status::read);
+    EXPECT_EQ(command_.processFile(program, scratch.file("x.prg").string()), 1);
     EXPECT_EQ(decodeSixels(out_.str()).size(), 3u);
 }
 
@@ -157,11 +160,48 @@ TEST_F(CommandViewTest, UnidentifiedFilesOpenOnlyAsImages) {
 TEST_F(CommandViewTest, TextTooLargeToDraw) {
     Bytes text;
     for (int line = 0; line < 200000; ++line) text.insert(text.end(), {'X', 13});
-    EXPECT_EQ(command_.renderFile({type_id::petscii, 100, {}}, text, "big.seq", "seq"), 1);
+    EXPECT_EQ(render(type_id::petscii, text, "big.seq", "seq"), 1);
     EXPECT_EQ(out_.str().find("\x1bP"), std::string::npos);
-    // A .seq file over 1 MiB is not even read as text.
-    text.resize(std::size_t{1} << 21, 'X');
-    EXPECT_EQ(command_.renderFile({type_id::unknown, 0, {}}, text, "huge.seq", "seq"), 1);
+    // A .seq file over 1 MiB is not even read as text, and a file of no kind view shows not read.
+    bool read = false;
+    const CommandView::WholeBytes whole = [&read]() -> std::optional<std::span<const std::uint8_t>> {
+        read = true;
+        return std::nullopt;
+    };
+    EXPECT_EQ(command_.renderFile({type_id::unknown, 0, {}}, std::uint64_t{1} << 21, whole, "huge.seq", "seq"), 1);
+    EXPECT_EQ(command_.renderFile({type_id::basic_v20, 100, {}}, 100, whole, "x.prg", "prg"), 1);
+    EXPECT_FALSE(read);
+}
+
+// An entry larger than what identification keeps of it is read again whole to be shown: PETSCII
+// text in an IDE64 partition of 18 MiB, a line of which stands past the kept head.
+TEST(CommandView, AnEntryLargerThanIdentificationKeepsIsShownWhole) {
+    constexpr std::size_t kImageBytes = std::size_t{18} << 20;
+    constexpr std::size_t kPartitionStart = 8 * 512;
+    Bytes image = test_support::readFixture("cmd/x.hdd");
+    const std::size_t lastSector = kImageBytes / 512 - 1;
+    for (std::size_t i = 0; i < 3; ++i) image[1045 + i] = static_cast<std::uint8_t>(lastSector >> (16 - 8 * i));
+    image.resize(kPartitionStart);
+    image.resize(kImageBytes, 0x1C);  // colour codes, which draw nothing
+    image[kPartitionStart] = 0xC1;    // a PETSCII letter
+    const std::string line = "HELLO\r";
+    std::copy(line.begin(), line.end(), image.begin() + kPartitionStart + platter::fileid::kIdentifiedHeadBytes + 4096);
+    const test_support::ScratchDir scratch;
+    const std::unique_ptr<platter::Disk> disk = platter::openContainerFile(scratch.write("big.hdd", image)).disk;
+    ASSERT_TRUE(disk);
+
+    std::ostringstream viewed;
+    CommandView view(viewed);
+    ASSERT_TRUE(view.parseSelector("PART1"));
+    EXPECT_EQ(view.processDisk(*disk, "big.hdd"), 0);
+    std::ostringstream shown;
+    CommandView whole(shown);
+    const std::span<const std::uint8_t> partition = std::span(image).subspan(kPartitionStart);
+    EXPECT_EQ(whole.renderFile(
+                  {type_id::petscii, 100, {}}, partition.size(), [&] { return partition; }, "big.hdd", ""),
+              0);
+    EXPECT_NE(shown.str().find("\x1bP"), std::string::npos);
+    EXPECT_TRUE(viewed.str().ends_with(shown.str()));
 }
 
 }  // namespace

@@ -30,14 +30,14 @@ TEST(CheckReadable, HandsTheBytesOverAndReportsTheCallbacksResult) {
     std::size_t size = 0;
     EXPECT_TRUE(checkReadable(
         g_data + "tree/notes.txt",
-        [&](forge::file_t& file, const std::string&) {
-            size = file.data.size();
+        [&](platter::ArgumentFile& file, const std::string&) {
+            size = file.size();
             return 0;
         },
         reporter));
     EXPECT_EQ(size, 16u);
     EXPECT_FALSE(checkReadable(
-        g_data + "tree/notes.txt", [](forge::file_t&, const std::string&) { return 1; }, reporter));
+        g_data + "tree/notes.txt", [](platter::ArgumentFile&, const std::string&) { return 1; }, reporter));
 }
 
 // An endless stream ends at the size every read stops at, with the message that names it.
@@ -45,7 +45,8 @@ TEST(CheckReadable, AStreamLargerThanAnyReadIsNamed) {
     if (!std::filesystem::is_character_file("/dev/zero")) GTEST_SKIP();
     Reporter reporter;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(checkReadable("/dev/zero", [](forge::file_t&, const std::string&) { return 0; }, reporter));
+    EXPECT_FALSE(checkReadable(
+        "/dev/zero", [](platter::ArgumentFile&, const std::string&) { return 0; }, reporter));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "error: 'zero' is larger than 64 MiB, more than any image or archive this reads\n");
 }

@@ -10,6 +10,7 @@
 #include "platter/core/disk.hpp"
 #include "platter/core/format_registry.hpp"
 #include "platter/fileid/describe.hpp"
+#include "platter/fileid/identification_reads.hpp"
 #include "platter/open/open_container.hpp"
 
 #include <fstream>
@@ -91,7 +92,7 @@ public:
 };
 
 // PART1 of x.hdd grown to span 40 MiB of patterned bytes: the listing's facts of it are those
-// of its bytes read whole, and only the description holds them.
+// of its bytes read whole, and only the description holds some of them.
 TEST(GatherEntry, LargePartitionListsAsReadWhole) {
     constexpr std::uint64_t kImageBytes = std::uint64_t{40} << 20;
     test_support::bytes_t bytes = test_support::readFixture("cmd/x.hdd");
@@ -137,6 +138,12 @@ TEST(GatherEntry, LargePartitionListsAsReadWhole) {
     EXPECT_EQ(sized.size, whole.bytes.size());
     EXPECT_EQ(sized.loadAddress, whole.bytes[0] | whole.bytes[1] << 8);
     EXPECT_EQ(counter.copied, platter::Disk::kBlockSize);
+
+    // The description reads the partition's first and last bytes, those its detectors look at.
+    const listed_entry_t headAndTail = gatherEntry(*counted, 0, entry, {true, false, true, false, false});
+    EXPECT_EQ(headAndTail.description, platter::fileid::describe(whole.bytes));
+    EXPECT_EQ(counter.copied - platter::Disk::kBlockSize,
+              platter::fileid::kIdentifiedHeadBytes + platter::fileid::kIdentifiedTailBytes);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "platter/core/file_data_provider.hpp"
 #include "platter/core/partial_data_provider.hpp"
 #include "platter/core/pass_thru_data_provider.hpp"
+#include "platter/core/provider_byte_source.hpp"
 
+#include "forge/files.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,32 @@ TEST(FileDataProvider, ReadsBlocksWhenFirstAskedAndKeepsThem) {
     EXPECT_EQ(provider.dataAt(0, kAnyBlock)[5], 0x99);
     EXPECT_EQ(provider.dataAt(kAhead + 600, kAnyBlock)[99], 0xEE);
     EXPECT_EQ(provider.dataAt(kAhead + 768, kAnyBlock)[0], 0);
+}
+
+// Identification keeps what it reads of a file, as the image built over the provider keeps it;
+// its scan of a file larger than any whole read passes through a buffer instead.
+TEST(ProviderByteSource, KeepsWhatItReadsButForAScanOfALargeFile) {
+    TempFile file(sequence(8192));
+    FileDataProvider provider;
+    ASSERT_TRUE(provider.load(file.path()));
+    ProviderByteSource source(provider);
+    EXPECT_EQ(source.bytesAt(5000, 2)[1], static_cast<std::uint8_t>(5001));
+    EXPECT_TRUE(source.bytesAt(8000, 193).empty());
+    std::uint64_t scanned = 0;
+    const auto count = [&scanned](std::span<const std::uint8_t> piece) { scanned += piece.size(); };
+    EXPECT_TRUE(source.scan(0, 8192, count));
+    EXPECT_EQ(provider.loadedBlockCount(), 32u);
+
+    std::filesystem::resize_file(file.path(), forge::kLargestWholeRead + 1);
+    FileDataProvider large;
+    ASSERT_TRUE(large.load(file.path()));
+    ProviderByteSource largeSource(large);
+    scanned = 0;
+    EXPECT_TRUE(largeSource.scan(100, std::uint64_t{3} << 20, count));
+    EXPECT_EQ(scanned, std::uint64_t{3} << 20);
+    EXPECT_EQ(large.loadedBlockCount(), 0u);
+    EXPECT_EQ(largeSource.bytesAt(8191, 2)[0], 255);
+    EXPECT_EQ(large.loadedBlockCount(), 16u);
 }
 
 TEST(FileDataProvider, BlocksAFileNoLongerHoldsAreUnreadableNotJunk) {

@@ -62,7 +62,7 @@ TEST(NestedData, OnlyTheVirusCarriesAHostProgram) {
     put(infected, 0, {0x01, 0x08});
     const auto nested = metadataForType(infected, type_id::bhp_virus);
     ASSERT_EQ(nested.size(), 1u);
-    EXPECT_EQ(nested.front().data(), infected.data() + 2032);
+    EXPECT_EQ(nested.front().subspan(0, 8).data(), infected.data() + 2032);
     EXPECT_EQ(nested.front().size(), 8u);
     EXPECT_TRUE(metadataForType(infected, type_id::basic_v20).empty());
     // Nothing behind the virus code: no nested record at all.

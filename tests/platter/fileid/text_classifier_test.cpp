@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 
+#include "platter/fileid/identification_reads.hpp"
 #include "platter/fileid/type_ids.hpp"
+#include "tests/platter/fileid/recording_source.hpp"
 #include "tests/support/bytes.hpp"
 
 namespace platter::fileid {
@@ -104,6 +108,56 @@ TEST(TextClassifier, CountsLineEndsAndIgnoredBytes) {
     EXPECT_EQ(classify(std::string("a\x01"
                                    "b")),
               type_id::unknown);
+}
+
+// Lines of screen codes in quotes, some quoted stretches longer than a run the counter takes at
+// once; with `codeOutside`, now and then a code outside the quotes too.
+Bytes quotedLines(std::mt19937& random, bool codeOutside) {
+    Bytes file;
+    while (file.size() < 2000) {
+        file.push_back('"');
+        for (std::size_t i = random() % 150; i > 0; --i) file.push_back(random() % 5 < 3 ? 0x12 : 0xC5);
+        file.push_back('"');
+        if (codeOutside && random() % 8 == 0) file.push_back(0x12);
+        file.push_back(13);
+    }
+    return file;
+}
+
+// Counted in one piece (a run of bytes at a time where no quote or line end breaks it) or
+// handed on a byte or a few at a time (a CR LF split between two pieces), a file is judged alike.
+TEST(TextClassifier, JudgesAlikeInPiecesOfAnySize) {
+    std::mt19937 random(11);
+    constexpr std::uint8_t kBytes[] = {'"', 13, 10, 'a', 'Z', 0xC5, 0, 5, 9, 27, 28, ' '};
+    std::set<std::uint32_t> judged;
+    for (int round = 0; round < 400; ++round) {
+        // Mostly one byte, the others sprinkled in; or quoted codes, so that the judgements differ.
+        const std::uint8_t usual = kBytes[random() % std::size(kBytes)];
+        Bytes file(random() % 2000 + 1, usual);
+        for (std::uint8_t& byte : file) {
+            if (random() % 16 == 0) byte = kBytes[random() % std::size(kBytes)];
+        }
+        if (round % 4 == 0) file = quotedLines(random, round % 8 == 0);
+        const std::uint32_t whole = classify(file);
+        judged.insert(whole);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{63}, std::size_t{65}}) {
+            RecordingSource source(file, piece);
+            EXPECT_EQ(detectTextOrData(FileBytes(source)).type, whole) << round << " in pieces of " << piece;
+        }
+    }
+    EXPECT_GE(judged.size(), 5u);
+    EXPECT_EQ(classify(quotedLines(random, false)), type_id::petscii);
+    EXPECT_EQ(classify(quotedLines(random, true)), type_id::unknown);
+}
+
+// The bytes past the first 16 MiB are not counted.
+TEST(TextClassifier, JudgesALargeFileByItsFirstBytes) {
+    Bytes file = text(lines(kTextSampleBytes, "\n"));
+    EXPECT_EQ(classify(file), type_id::unix_text);
+    file.resize(file.size() + (std::size_t{4} << 20), 0);
+    EXPECT_EQ(classify(file), type_id::unix_text);
+    std::fill_n(file.begin(), kTextSampleBytes / 4, 1);  // control bytes where they are counted
+    EXPECT_EQ(classify(file), type_id::unknown);
 }
 
 }  // namespace
