@@ -21,7 +21,7 @@
 namespace app {
 namespace {
 
-constexpr std::uint64_t kImageBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kSparseImageBytes = std::uint64_t{1} << 30;
 
 // Runs `command` in a child, which fails when its peak memory grew by a sixteenth of the image.
 ::testing::AssertionResult staysSmall(const std::function<std::string()>& command) {
@@ -35,7 +35,7 @@ constexpr std::uint64_t kImageBytes = std::uint64_t{1} << 30;
         const std::string failure = command();
         if (!failure.empty()) return failure;
         const std::uint64_t grown = peakKib() - before;
-        return grown * 1024 > kImageBytes / 16 ? "the peak grew by " + std::to_string(grown) + " KiB" : std::string();
+        return grown * 1024 > kSparseImageBytes / 16 ? "the peak grew by " + std::to_string(grown) + " KiB" : std::string();
     });
 }
 
@@ -45,7 +45,7 @@ TEST(LargeImage, FileViewAndRenderReadWhatIdentificationLooksAt) {
         // A hard-disk image, and a file of no kind whose first bytes are a CMD floppy's.
         const std::string name = fixture == "cmd/x.hdd" ? "big.hdd" : "big.bin";
         const std::string path = scratch.copyFixture(fixture, name).string();
-        std::filesystem::resize_file(path, kImageBytes);
+        std::filesystem::resize_file(path, kSparseImageBytes);
 
         EXPECT_TRUE(staysSmall([&] {
             std::ostringstream out;
