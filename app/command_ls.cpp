@@ -367,20 +367,17 @@ void CommandLs::listArchive(platter::Disk& disk, const std::string& path, std::u
 // Chains that turn back, leave the disk or run into its structure: the listing shows what they
 // reached, a warning says where. The directory's own, when no report told it.
 void CommandLs::warnAboutChains(const platter::Disk& disk, const std::string& path, bool withDirectory) {
-    const std::string name = "'" + forge::fileName(path) + "': ";
+    const auto warn = [&](const std::string& text) { reporter_.warning("'" + forge::fileName(path) + "': " + text); };
     if (withDirectory) {
         const platter::disk_damage_t damage = disk.damage();
-        if (const auto text = directoryStopText(damage.directoryKind, damage.directory))
-            reporter_.warning(name + *text);
+        if (const auto text = directoryStopText(damage.directoryKind, damage.directory)) warn(*text);
     }
     for (const listed_entry_t& listed : render_->entries()) {
         const platter::chain_end end = listed.chainStop.end;
         if (end == platter::chain_end::turnsBack || end == platter::chain_end::leaves ||
-            end == platter::chain_end::structure) {
-            reporter_.warning(
-                name + chainStopText("the chain of entry [" + std::to_string(listed.index) + "]", listed.chainStop));
-        }
-        if (listed.sideSectors) reporter_.warning(name + sideSectorFaultText(*listed.sideSectors, listed.index));
+            end == platter::chain_end::structure)
+            warn(chainStopText("the chain of entry [" + std::to_string(listed.index) + "]", listed.chainStop));
+        if (listed.sideSectors) warn(sideSectorFaultText(*listed.sideSectors, listed.index));
     }
 }
 

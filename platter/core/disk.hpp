@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -655,8 +656,17 @@ protected:
     // What `block` is to a file's chain among the directories around it: a directory block of
     // the current directory or of one enclosing it, structure an entry of one of them names (a
     // subdirectory's header and first directory block, a partition's header, BAM and area; not
-    // that of the directory entered from it), or data. `owner` receives whose it is.
-    block_role structureAround(const track_sector_t& block, std::optional<structure_owner_t>* owner = nullptr) const;
+    // that of the directory entered from it), or data. `owner` receives whose it is. Asked for
+    // every block of a file's chain: a directory at the top whose entries name no structure
+    // (every D64's) answers from its own blocks alone.
+    block_role structureAround(const track_sector_t& block, std::optional<structure_owner_t>* owner = nullptr) const {
+        const std::vector<track_sector_t>& directory = directoryBlocks();
+        if (std::binary_search(directory.begin(), directory.end(), block)) return block_role::directory;
+        if (enclosing_.empty() && nestedStructure(directory).empty()) return block_role::data;
+        return structureBeyond(block, owner);
+    }
+    // structureAround past the current directory's own blocks.
+    block_role structureBeyond(const track_sector_t& block, std::optional<structure_owner_t>* owner) const;
     // The structure that the entries in a directory's blocks name, each directory-holding entry
     // through addEntryStructure; a kind whose directory blocks hold entries of its own reads them.
     virtual void collectNestedStructure(std::span<const track_sector_t> directoryBlocks, StructureMap& map) const;
@@ -708,8 +718,12 @@ private:
         std::optional<StructureMap> nested = std::nullopt;
         std::uint64_t generation = 0;
     };
-    // What the entries of the current directory name.
-    const StructureMap& nestedStructure() const;
+    // What the entries of the current directory, whose blocks directoryBlocks gave, name.
+    const StructureMap& nestedStructure(std::span<const track_sector_t> blocks) const {
+        if (!directoryWalk_.nested) gatherNestedStructure(blocks);
+        return *directoryWalk_.nested;
+    }
+    void gatherNestedStructure(std::span<const track_sector_t> blocks) const;
     // The first subdirectory or partition below the current directory whose report does not
     // let the image be saved, entering each as ls -D does, or none.
     nested_damage nestedDamage(std::size_t depth);

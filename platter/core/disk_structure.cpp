@@ -7,14 +7,12 @@
 
 namespace platter {
 
-block_role Disk::structureAround(const track_sector_t& block, std::optional<structure_owner_t>* owner) const {
+block_role Disk::structureBeyond(const track_sector_t& block, std::optional<structure_owner_t>* owner) const {
     const auto named = [&](const structure_area_t& area) {
         if (owner) *owner = area.owner;
         return area.role;
     };
-    const std::vector<track_sector_t>& directory = directoryBlocks();
-    if (std::binary_search(directory.begin(), directory.end(), block)) return block_role::directory;
-    if (const structure_area_t* area = nestedStructure().find(block)) return named(*area);
+    if (const structure_area_t* area = nestedStructure(directoryBlocks()).find(block)) return named(*area);
     for (std::size_t i = enclosing_.size(); i-- > 0;) {
         enclosing_level_t& level = enclosing_[i];
         if (std::binary_search(level.blocks.begin(), level.blocks.end(), block)) return block_role::directory;
@@ -35,13 +33,9 @@ std::optional<structure_owner_t> Disk::structureOwner(const track_sector_t& bloc
     return owner;
 }
 
-const StructureMap& Disk::nestedStructure() const {
-    const std::vector<track_sector_t>& blocks = directoryBlocks();
-    if (!directoryWalk_.nested) {
-        directoryWalk_.nested.emplace();
-        collectNestedStructure(blocks, *directoryWalk_.nested);
-    }
-    return *directoryWalk_.nested;
+void Disk::gatherNestedStructure(std::span<const track_sector_t> blocks) const {
+    directoryWalk_.nested.emplace();
+    collectNestedStructure(blocks, *directoryWalk_.nested);
 }
 
 void Disk::collectNestedStructure(std::span<const track_sector_t> directoryBlocks, StructureMap& map) const {

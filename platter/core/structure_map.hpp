@@ -25,6 +25,7 @@ struct structure_area_t {
 class StructureMap {
 public:
     void add(const structure_area_t& area);
+    bool empty() const { return areas_.empty(); }
     // The area holding `block`, but one that leads to `inside` (the directory entered from the
     // entry, whose own blocks these are); null when none does.
     const structure_area_t* find(const track_sector_t& block, const track_sector_t& inside = noBlock()) const;

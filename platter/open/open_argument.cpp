@@ -69,20 +69,79 @@ bool buildsOverProvider(std::uint32_t type) {
            root == d4m || root == g64 || root == nib;
 }
 
+std::string quotedFileName(const std::string& path) { return "'" + forge::fileName(path) + "'"; }
+
 // Why the whole file could not be had.
 forge::message_t notRead(forge::read_status status, const std::string& path) {
     if (status == forge::read_status::tooLarge) return error(forge::tooLargeText(forge::fileName(path)));
-    return error("'" + forge::fileName(path) + "' could not be read");
+    return error(quotedFileName(path) + " could not be read");
+}
+
+// The container an identified file holds; `byExtension` is the registry's row of its extension.
+opened_container_t openIdentified(const std::string& path, ArgumentFile file, std::uint32_t type,
+                                  const container_format_t* byExtension) {
+    opened_container_t result;
+    const auto quoted = [&path] { return quotedFileName(path); };
+    result.read = true;
+    result.type = type;
+    result.format = formatOfIdentified(type, file.bytes(), byExtension ? byExtension->id : format_id::none);
+    const std::uint64_t size = file.size();
+    if (const container_format_t* row = formatById(result.format);
+        file.provider() && buildsOverProvider(type) && row && isImageKind(*row) && formatClass(result.format)) {
+        open_result_t opened = openImageOver(result.format, path, file.releaseProvider(), byExtension != nullptr);
+        result.disk = std::move(opened.disk);
+        if (!result.disk) result.messages.push_back(notOpened(result.format, opened, quoted()));
+        return result;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (result.format == format_id::none) {
+        // What identification does not name opens by the extension, and says so.
+        const container_format_t* row = byExtension;
+        if (size == 0 || !row || !opensAsContainer(*row)) {
+            result.nothingToOpen = true;
+            result.messages.push_back(nothingToOpen(result, size, quoted()));
+            return result;
+        }
+        // A kind that reads its blocks on demand opens the path, without the bytes.
+        if (const forge::read_status status = row->readsOnDemand ? forge::read_status::read : file.takeAll(bytes);
+            status != forge::read_status::read) {
+            result.messages.push_back(notRead(status, path));
+            return result;
+        }
+        open_result_t opened = openByExtension(path, std::move(bytes));
+        result.disk = std::move(opened.disk);
+        if (!result.disk) {
+            result.messages.push_back(notOpened(row->id, opened, quoted()));
+            return result;
+        }
+        result.format = row->id;
+        result.messages.push_back(openedByExtension(type, *row, quoted()));
+        return result;
+    }
+    if (const forge::read_status status = file.takeAll(bytes); status != forge::read_status::read) {
+        result.messages.push_back(notRead(status, path));
+        return result;
+    }
+    // A file named with an extension the registry knows opens whatever its size, for what it
+    // holds (a truncated image); the bytes are never read twice.
+    open_result_t opened = byExtension ? openAsKind(result.format, path, std::move(bytes))
+                                       : openContainer(result.format, path, std::move(bytes));
+    result.disk = std::move(opened.disk);
+    if (!result.disk) {
+        result.messages.push_back(notOpened(result.format, opened, quoted()));
+        return result;
+    }
+    return result;
 }
 
 }  // namespace
 
 opened_container_t openContainerArgument(const std::string& path, const open_request_t& request) {
     opened_container_t result;
-    const std::string quoted = "'" + forge::fileName(path) + "'";
+    const auto quoted = [&path] { return quotedFileName(path); };
     forge::HostFile file;
     if (!(request.status ? file.open(path, *request.status) : file.open(path))) {
-        result.messages.push_back(error(quoted + " could not be read"));
+        result.messages.push_back(error(quoted() + " could not be read"));
         return result;
     }
     // A kind that reads its blocks on demand is never read whole.
@@ -93,11 +152,11 @@ opened_container_t openContainerArgument(const std::string& path, const open_req
         result.format = row->id;
         result.disk = std::move(opened.disk);
         if (!result.disk) {
-            result.messages.push_back(notOpened(row->id, opened, quoted));
+            result.messages.push_back(notOpened(row->id, opened, quoted()));
             return result;
         }
         // Identification names neither kind: it opened by its extension, as any such file does.
-        result.messages.push_back(openedByExtension(0, *row, quoted));
+        result.messages.push_back(openedByExtension(0, *row, quoted()));
         return result;
     }
     // No other kind comes near this size; a larger file (a sparse one of many gigabytes named
@@ -122,63 +181,11 @@ opened_container_t openContainerArgument(const std::string& path, const open_req
         result.messages.push_back(notRead(forge::read_status::failed, path));
         return result;
     }
-    return openIdentifiedArgument(path, std::move(argument), type);
+    return openIdentified(path, std::move(argument), type, byExtension);
 }
 
 opened_container_t openIdentifiedArgument(const std::string& path, ArgumentFile file, std::uint32_t type) {
-    opened_container_t result;
-    const std::string quoted = "'" + forge::fileName(path) + "'";
-    result.read = true;
-    result.type = type;
-    const container_format_t* byExtension = formatByExtension(forge::fileExtension(path));
-    result.format = formatOfIdentified(type, file.bytes(), byExtension ? byExtension->id : format_id::none);
-    const std::uint64_t size = file.size();
-    if (const container_format_t* row = formatById(result.format);
-        file.provider() && buildsOverProvider(type) && row && isImageKind(*row) && formatClass(result.format)) {
-        open_result_t opened = openImageOver(result.format, path, file.releaseProvider(), byExtension != nullptr);
-        result.disk = std::move(opened.disk);
-        if (!result.disk) result.messages.push_back(notOpened(result.format, opened, quoted));
-        return result;
-    }
-    std::vector<std::uint8_t> bytes;
-    if (result.format == format_id::none) {
-        // What identification does not name opens by the extension, and says so.
-        const container_format_t* row = byExtension;
-        if (size == 0 || !row || !opensAsContainer(*row)) {
-            result.nothingToOpen = true;
-            result.messages.push_back(nothingToOpen(result, size, quoted));
-            return result;
-        }
-        // A kind that reads its blocks on demand opens the path, without the bytes.
-        if (const forge::read_status status = row->readsOnDemand ? forge::read_status::read : file.takeAll(bytes);
-            status != forge::read_status::read) {
-            result.messages.push_back(notRead(status, path));
-            return result;
-        }
-        open_result_t opened = openByExtension(path, std::move(bytes));
-        result.disk = std::move(opened.disk);
-        if (!result.disk) {
-            result.messages.push_back(notOpened(row->id, opened, quoted));
-            return result;
-        }
-        result.format = row->id;
-        result.messages.push_back(openedByExtension(type, *row, quoted));
-        return result;
-    }
-    if (const forge::read_status status = file.takeAll(bytes); status != forge::read_status::read) {
-        result.messages.push_back(notRead(status, path));
-        return result;
-    }
-    // A file named with an extension the registry knows opens whatever its size, for what it
-    // holds (a truncated image); the bytes are never read twice.
-    open_result_t opened = byExtension ? openAsKind(result.format, path, std::move(bytes))
-                                       : openContainer(result.format, path, std::move(bytes));
-    result.disk = std::move(opened.disk);
-    if (!result.disk) {
-        result.messages.push_back(notOpened(result.format, opened, quoted));
-        return result;
-    }
-    return result;
+    return openIdentified(path, std::move(file), type, formatByExtension(forge::fileExtension(path)));
 }
 
 opened_container_t openStdinArgument(std::vector<std::uint8_t> bytes) {
