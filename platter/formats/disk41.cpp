@@ -64,7 +64,7 @@ bool writtenForFortyTracks(std::span<const std::uint8_t> bam, std::size_t at) {
     bool anyFree = false;
     for (std::size_t k = 0; k < 5; ++k) {
         const std::uint8_t* entry = bam.data() + at + 4 * k;
-        const unsigned map = entry[1] | (entry[2] << 8) | (entry[3] << 16);
+        const unsigned map = unsigned{entry[1]} | unsigned{entry[2]} << 8 | unsigned{entry[3]} << 16;
         if ((map >> 17) != 0 || forge::bitCount(map) != entry[0]) return false;
         anyFree = anyFree || entry[0] != 0;
     }

@@ -84,11 +84,11 @@ bool Disk81::overlapsPartition(const dir_entry_t& entry) const {
         const std::uint64_t first = (e.bytes[3] - std::uint64_t{1}) * kSectors + e.bytes[4];
         return std::pair{first, first + e.blockCount()};
     };
-    const auto [first, end] = runOf(entry);
+    const std::pair<std::uint64_t, std::uint64_t> run = runOf(entry);
     std::size_t sharing = 0;
     forEachPartitionEntry([&](const dir_entry_t& other) {
         const auto [otherFirst, otherEnd] = runOf(other);
-        if (otherFirst < end && first < otherEnd) ++sharing;
+        if (otherFirst < run.second && run.first < otherEnd) ++sharing;
     });
     return sharing > 1;
 }
