@@ -47,32 +47,6 @@ std::string chainText(const std::vector<platter::track_sector_t>& blocks) {
     return text;
 }
 
-std::string partitionFaultText(std::uint64_t index, platter::block_range_fault fault, std::uint64_t directoryTrack) {
-    std::string text = "the partition of entry [" + std::to_string(index) + "] ";
-    switch (fault) {
-        case platter::block_range_fault::outsideImage: return text + "starts outside the image";
-        case platter::block_range_fault::pastEnd: return text + "runs past the end of the image";
-        case platter::block_range_fault::directoryTrack:
-            return text + "covers the directory track " + std::to_string(directoryTrack);
-        case platter::block_range_fault::systemArea: return text + "covers the system area";
-        case platter::block_range_fault::smallerThanKind: return text + "is smaller than its kind needs";
-        case platter::block_range_fault::noHeader: return text + "does not start with a header of its kind";
-        case platter::block_range_fault::overlapsPartition: return text + "overlaps another partition";
-        case platter::block_range_fault::notWholeTracks: return text + "is not whole tracks";
-        case platter::block_range_fault::headerOutside:
-            return "the subdirectory of entry [" + std::to_string(index) + "] has its header outside the image";
-        case platter::block_range_fault::enclosingHeader:
-            return "the subdirectory of entry [" + std::to_string(index) +
-                   "] has the header of a directory that encloses it";
-        case platter::block_range_fault::directoryOutside:
-            return "the subdirectory of entry [" + std::to_string(index) + "] starts outside its partition";
-        case platter::block_range_fault::enclosingStart:
-            return "entry [" + std::to_string(index) + "] leads back into an enclosing directory";
-        case platter::block_range_fault::none: break;
-    }
-    return text + "is whole";
-}
-
 int reportUsageError(const forge::getopt::Getopt& getopt, std::string_view text) {
     std::cerr << "error: " << text << "\n\n";
     getopt.printShortUsage(std::cerr);

@@ -100,8 +100,9 @@ int CommandCat::processDisk(platter::Disk& disk, const std::string& path) {
 }
 
 void CommandCat::writeNode(const platter::file_selector& node, const std::string& path) {
-    platter::Disk* disk = selection_.enterFrame(node);
-    if (disk == nullptr) return;
+    const platter::selection_frame_t* frame = selection_.frameOf(node);
+    if (frame == nullptr) return;
+    platter::Disk* disk = frame->disk;
     switch (node.kind) {
         case SelectorKind::BlockData: writeBlocks(*disk, node.blocks, node.wholeBlocks, true); break;
         case SelectorKind::TrackData: writeTrack(*disk, node); break;
@@ -109,7 +110,7 @@ void CommandCat::writeNode(const platter::file_selector& node, const std::string
         case SelectorKind::BlockChain: writeChain(*disk, node); break;
         case SelectorKind::ByFilename:
         case SelectorKind::ByIndex:
-        case SelectorKind::ByIndexRange: writeEntries(*disk, node, path); break;
+        case SelectorKind::ByIndexRange: writeEntries(*disk, frame->directory, node, path); break;
         case SelectorKind::None: break;
     }
 }
@@ -164,20 +165,22 @@ void CommandCat::writeChain(platter::Disk& disk, const platter::file_selector& n
         reporter_.warning("'" + node.text + "': the chain ends at a link that cannot be followed", Reporter::kNever);
 }
 
-void CommandCat::writeEntries(platter::Disk& disk, const platter::file_selector& node, const std::string& path) {
+void CommandCat::writeEntries(const platter::Disk& disk, const platter::directory_handle_t& directory,
+                              const platter::file_selector& node, const std::string& path) {
+    const platter::DirectoryListing& listing = disk.entries(directory);
     for (const std::uint64_t index : node.indices) {
         if (refused_) return;
-        platter::dir_entry_t entry;
-        if (!selection_.isIndexSelected(index, node) || !disk.getEntry(index, true, entry) ||
-            platter::isEmptyEntry(entry))
-            continue;
+        const platter::directory_slot_t* slot = listing.entry(index, true);
+        if (!selection_.isIndexSelected(index, node) || !slot || platter::isEmptyEntry(slot->entry)) continue;
+        const platter::dir_entry_t& entry = slot->entry;
         // A file that is not whole is written as far as it goes, and is no success. Raw bytes go
         // out as they are read; a SEQ file shown as text is read whole first.
         const bool asText = (entry.typeByte() & 0x0F) == platter::kTypeSeq && terminal_;
         const platter::entry_read_t read =
-            asText ? disk.readEntry(entry)
-                   : disk.readEntry(entry, [this](std::span<const std::uint8_t> piece) { writeBinary(piece); });
-        if (const std::optional<std::string> problem = readProblemText(read, index, disk.directoryStart().track))
+            asText
+                ? disk.readEntry(directory, entry)
+                : disk.readEntry(directory, entry, [this](std::span<const std::uint8_t> piece) { writeBinary(piece); });
+        if (const std::optional<std::string> problem = readProblemText(read, index, directory.start.track))
             reporter_.error("'" + path + "': " + *problem, Reporter::kNever);
         else if (!read.whole())
             reporter_.fail();

@@ -15,7 +15,9 @@
 #include "forge/numbers.hpp"
 #include "forge/paths.hpp"
 #include "forge/terminal.hpp"
+#include "platter/core/area_fault_text.hpp"
 #include "platter/core/disk.hpp"
+#include "platter/core/tree_walk.hpp"
 #include "platter/open/nested_container.hpp"
 #include "platter/petscii/petscii_text.hpp"
 #include "platter/petscii/zipcode_names.hpp"
@@ -214,12 +216,13 @@ bool CommandLs::isRepeatedZipcodePart(const std::string& path) {
     return !zipcodeSets_.insert(forge::dirName(path) + std::string(prefix) + std::string(part->setName)).second;
 }
 
-// Processes the selection on the container and prints its messages (with
+// Processes the selection on a directory of the container and prints its messages (with
 // printAlways unset only after a failure or a match); false on failure.
-bool CommandLs::applySelection(platter::Disk& disk, bool printAlways, std::uint64_t& count) {
+bool CommandLs::applySelection(platter::Disk& disk, const platter::directory_handle_t& directory, bool printAlways,
+                               std::uint64_t& count) {
     platter::CbmSelection& selection = render_->selection;
     disk.setIncludeEmpty(true);
-    const platter::selection_result_t result = selection.processSelection(disk);
+    const platter::selection_result_t result = selection.processSelection(disk, directory);
     if (printAlways || !result.ok || result.count != 0) reporter_.relay(selection);
     reportOpenedFrames(selection, reporter_);
     count = result.count;
@@ -232,7 +235,7 @@ bool CommandLs::applySelection(platter::Disk& disk, bool printAlways, std::uint6
 // or archive a selector descended into.
 bool CommandLs::processDisk(platter::Disk& disk, const std::string& path) {
     std::uint64_t count = 0;
-    if (!applySelection(disk, true, count)) return false;
+    if (!applySelection(disk, disk.currentDirectory(), true, count)) return false;
     platter::CbmSelection& selection = render_->selection;
     // A selector that matches nothing lists nothing, but "*" on an empty
     // directory still shows its header and free blocks.
@@ -245,106 +248,111 @@ bool CommandLs::processDisk(platter::Disk& disk, const std::string& path) {
             return true;
         });
         if (!listed) continue;
-        platter::Disk* image = selection.enterFrame(frame);
-        if (image == nullptr) continue;
+        const platter::selection_frame_t& inside = selection.frames()[frame];
         printPathHeader(std::cout, path, "");
-        render_->prepare(*image, path, charset_, frame);
-        render_->renderListing(*image, prefix);
+        render_->prepare(*inside.disk, inside.directory, path, charset_, frame);
+        render_->renderListing(*inside.disk, prefix);
         // The report of the container, and of each one opened inside it, told its directory.
-        warnAboutChains(*image, path, frame != 0 && !selection.frames()[frame].ownedDisk);
+        warnAboutChains(*inside.disk, inside.directory, path, frame != 0 && !inside.ownedDisk);
     }
     return true;
 }
+
+// The deep listing, a visitor of the tree walk: each directory listed when the walk reaches it,
+// indented below the entry that holds it; archives and zipcode sets an entry holds expanded and
+// walked in turn. The selection picks among the entries of the top level; what those hold is
+// listed whole.
+class CommandLs::DeepListing final : public platter::TreeVisitor {
+public:
+    DeepListing(CommandLs& ls, const std::string& path, bool directoryTold)
+        : ls_(ls), path_(path), told_(directoryTold) {}
+
+    bool failed = false;
+
+    bool directory(platter::Disk& disk, const platter::directory_handle_t& directory) override {
+        zipcodeSets_.emplace_back();
+        std::uint64_t count = 0;
+        if (!ls_.applySelection(disk, directory, false, count)) {
+            failed = true;
+            stop();
+            return false;
+        }
+        ls_.render_->prepare(disk, directory, path_, ls_.charset_);
+        ls_.render_->renderListing(disk, ls_.linePrefix());
+        ls_.warnAboutChains(disk, directory, path_, !told_);
+        told_ = false;
+        return true;
+    }
+    bool entry(platter::Disk& disk, const platter::directory_handle_t& directory, std::uint64_t index,
+               const platter::dir_entry_t& entry) override {
+        if (platter::isEmptyEntry(entry) || (ls_.level_ == 0 && !ls_.render_->isSelected(index))) return false;
+        if (disk.hasPartitionTable() || platter::nestedKindOf(disk, entry) != platter::nested_kind::archive)
+            return true;
+        if (!platter::isZipcodePartEntry(entry) || zipcodeSets_.back().insert(platter::zipcodeSetName(entry)).second) {
+            const WholeContents whole(ls_.level_ == 0 ? &ls_.render_->selection : nullptr, ls_.everyEntry_);
+            ls_.listArchive(disk, directory, path_, index, entry);
+        }
+        return false;
+    }
+    // An area its kind cannot use is named, whether it holds a directory or is reserved.
+    void refused(platter::Disk& /*disk*/, const platter::directory_handle_t& directory, std::uint64_t index,
+                 const platter::dir_entry_t& /*entry*/, platter::block_range_fault fault) override {
+        ls_.reporter_.warning("'" + forge::fileName(path_) +
+                              "': " + platter::partitionFaultText(index, fault, directory.start.track) + "; skipping");
+    }
+    bool entering(platter::Disk& /*disk*/, const platter::directory_handle_t& /*directory*/, std::uint64_t index,
+                  const platter::dir_entry_t& entry, const platter::directory_handle_t& /*inner*/) override {
+        if (!ls_.mayDescend(index)) return false;
+        descend(index, entry);
+        return true;
+    }
+    // Entries that hold no partition (the system entry, kinds without an image class) are
+    // listed in the table only.
+    bool partition(platter::Disk& host, const platter::directory_handle_t& /*directory*/, std::uint64_t index,
+                   const platter::dir_entry_t& entry, platter::Disk& partition) override {
+        if (!ls_.mayDescend(index)) return false;
+        partition.setIncludeEmpty(host.includeEmpty());
+        descend(index, entry);
+        reportDamage(ls_.reporter_, partition, platter::petsciiNameToUtf8(entry.name(), false));
+        told_ = true;
+        return true;
+    }
+    void left(platter::Disk& /*disk*/, const platter::directory_handle_t& /*directory*/) override {
+        zipcodeSets_.pop_back();
+        --ls_.level_;
+        ls_.depth_ -= ls_.indentStep_;
+        // Back at the top level: its own selection again.
+        if (ls_.level_ == 0) std::swap(ls_.render_->selection, ls_.everyEntry_);
+    }
+
+private:
+    void descend(std::uint64_t index, const platter::dir_entry_t& entry) {
+        // Below the top level every entry is listed.
+        if (ls_.level_ == 0) std::swap(ls_.render_->selection, ls_.everyEntry_);
+        ls_.depth_ += ls_.indentStep_;
+        ++ls_.level_;
+        if (!g_option_delim.isSet()) ls_.printNestingLine(index, entry);
+    }
+
+    CommandLs& ls_;
+    const std::string& path_;
+    bool told_;  // the next directory's walk was told by a damage report
+    // The zipcode sets listed in each directory on the way down, each once.
+    std::vector<std::set<std::string>> zipcodeSets_;
+};
 
 bool CommandLs::listDeep(platter::Disk& disk, const std::string& path, bool directoryTold) {
-    std::uint64_t count = 0;
-    if (!applySelection(disk, false, count)) return false;
-    render_->prepare(disk, path, charset_);
-    render_->renderListing(disk, linePrefix());
-    warnAboutChains(disk, path, !directoryTold);
-    listNestedEntries(disk, path);
-    return true;
+    DeepListing deep(*this, path, directoryTold);
+    platter::walkTree(disk, disk.currentDirectory(), deep);
+    return !deep.failed;
 }
 
-// Entries up to the first empty slot (every entry of a partition table); zipcode sets once
-// each. An entry's data is read only when its name says it holds an archive. The selection
-// picks among the entries of the top level; what those hold is listed whole.
-void CommandLs::listNestedEntries(platter::Disk& disk, const std::string& path) {
-    const bool top = level_ == 0;
-    std::set<std::string> zipcodeSets;
-    for (std::uint64_t i = 0;; ++i) {
-        platter::dir_entry_t entry;
-        if (!disk.getEntry(i, true, entry)) break;
-        // A CBM directory ends at its first empty slot; a partition table has them anywhere.
-        if (platter::isEmptyEntry(entry)) {
-            if (disk.hasPartitionTable()) continue;
-            break;
-        }
-        if (top && !render_->isSelected(i)) continue;
-        const WholeContents whole(top ? &render_->selection : nullptr, everyEntry_);
-        switch (platter::nestedKindOf(disk, entry)) {
-            case platter::nested_kind::directory: listSubdirectory(disk, path, i, entry); break;
-            case platter::nested_kind::partition: listPartition(disk, path, i, entry); break;
-            case platter::nested_kind::archive:
-                if (platter::isZipcodePartEntry(entry) && !zipcodeSets.insert(platter::zipcodeSetName(entry)).second)
-                    break;
-                listArchive(disk, path, i, entry);
-                break;
-            // An area its kind cannot use is named whether it holds a directory or is reserved.
-            case platter::nested_kind::file: skipsAreaFault(disk, path, i, entry); break;
-        }
-    }
-}
-
-// An entry whose area its kind cannot use is named and not entered.
-bool CommandLs::skipsAreaFault(const platter::Disk& disk, const std::string& path, std::uint64_t index,
-                               const platter::dir_entry_t& entry) {
-    const platter::block_range_fault fault = disk.partitionFault(entry);
-    if (fault == platter::block_range_fault::none) return false;
-    reporter_.warning("'" + forge::fileName(path) +
-                      "': " + partitionFaultText(index, fault, disk.directoryStart().track) + "; skipping");
-    return true;
-}
-
-void CommandLs::listSubdirectory(platter::Disk& disk, const std::string& path, std::uint64_t index,
-                                 const platter::dir_entry_t& entry) {
-    if (skipsAreaFault(disk, path, index, entry)) return;
-    platter::track_sector_t first;
-    if (!disk.openDirectory(entry, first, false)) return;
-    if (mayDescend(index)) {
-        depth_ += indentStep_;
-        ++level_;
-        if (!g_option_delim.isSet()) printNestingLine(index, entry);
-        listDeep(disk, path, false);
-        --level_;
-        depth_ -= indentStep_;
-    }
-    disk.closeDirectory(false);
-}
-
-// Entries that hold no partition (the system entry, kinds without an image class) are
-// listed in the table only.
-void CommandLs::listPartition(platter::Disk& disk, const std::string& path, std::uint64_t index,
-                              const platter::dir_entry_t& entry) {
-    if (skipsAreaFault(disk, path, index, entry)) return;
-    const std::shared_ptr<platter::Disk> partition = disk.openPartition(entry);
-    if (!partition || !mayDescend(index)) return;
-    partition->setIncludeEmpty(disk.includeEmpty());
-    depth_ += indentStep_;
-    ++level_;
-    if (!g_option_delim.isSet()) printNestingLine(index, entry);
-    reportDamage(reporter_, *partition, platter::petsciiNameToUtf8(entry.name(), false));
-    listDeep(*partition, path, true);
-    --level_;
-    depth_ -= indentStep_;
-}
-
-void CommandLs::listArchive(platter::Disk& disk, const std::string& path, std::uint64_t index,
-                            const platter::dir_entry_t& entry) {
+void CommandLs::listArchive(platter::Disk& disk, const platter::directory_handle_t& directory, const std::string& path,
+                            std::uint64_t index, const platter::dir_entry_t& entry) {
     if (!mayDescend(index)) return;
     depth_ += indentStep_;
     if (!g_option_delim.isSet()) printNestingLine(index, entry);
-    const platter::nested_open_t expanded = platter::openNestedContainer(disk, entry);
+    const platter::nested_open_t expanded = platter::openNestedContainer(disk, directory, entry);
     if (expanded.data == platter::nested_data::notArchive)
         reporter_.warning("file has archive extension but wasn't identified as an archive format");
     if (expanded.data == platter::nested_data::unsupportedArchive)
@@ -366,10 +374,11 @@ void CommandLs::listArchive(platter::Disk& disk, const std::string& path, std::u
 
 // Chains that turn back, leave the disk or run into its structure: the listing shows what they
 // reached, a warning says where. The directory's own, when no report told it.
-void CommandLs::warnAboutChains(const platter::Disk& disk, const std::string& path, bool withDirectory) {
+void CommandLs::warnAboutChains(const platter::Disk& disk, const platter::directory_handle_t& directory,
+                                const std::string& path, bool withDirectory) {
     const auto warn = [&](const std::string& text) { reporter_.warning("'" + forge::fileName(path) + "': " + text); };
     if (withDirectory) {
-        const platter::disk_damage_t damage = disk.damage();
+        const platter::disk_damage_t damage = disk.damage(directory);
         if (const auto text = directoryStopText(damage.directoryKind, damage.directory)) warn(*text);
     }
     for (const listed_entry_t& listed : render_->entries()) {

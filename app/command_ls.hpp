@@ -8,6 +8,7 @@
 #include "app/listing.hpp"
 #include "app/reporter.hpp"
 #include "platter/core/dir_entry.hpp"
+#include "platter/core/directory_handle.hpp"
 #include "platter/core/track_sector.hpp"
 #include "platter/selection/cbm_selection.hpp"
 #include "platter/petscii/charset.hpp"
@@ -55,18 +56,14 @@ private:
     void listFile(const std::string& path);
     void listDirectory(const std::string& path);
     void listContainer(platter::Disk& disk, const std::string& path);
-    bool applySelection(platter::Disk& disk, bool printAlways, std::uint64_t& count);
-    void listNestedEntries(platter::Disk& disk, const std::string& path);
-    bool skipsAreaFault(const platter::Disk& disk, const std::string& path, std::uint64_t index,
-                        const platter::dir_entry_t& entry);
-    void listSubdirectory(platter::Disk& disk, const std::string& path, std::uint64_t index,
-                          const platter::dir_entry_t& entry);
-    void listPartition(platter::Disk& disk, const std::string& path, std::uint64_t index,
-                       const platter::dir_entry_t& entry);
-    void listArchive(platter::Disk& disk, const std::string& path, std::uint64_t index,
-                     const platter::dir_entry_t& entry);
+    bool applySelection(platter::Disk& disk, const platter::directory_handle_t& directory, bool printAlways,
+                        std::uint64_t& count);
+    class DeepListing;
+    void listArchive(platter::Disk& disk, const platter::directory_handle_t& directory, const std::string& path,
+                     std::uint64_t index, const platter::dir_entry_t& entry);
     bool mayDescend(std::uint64_t index);
-    void warnAboutChains(const platter::Disk& disk, const std::string& path, bool withDirectory);
+    void warnAboutChains(const platter::Disk& disk, const platter::directory_handle_t& directory,
+                         const std::string& path, bool withDirectory);
     void printNestingLine(std::uint64_t index, const platter::dir_entry_t& entry) const;
     std::string linePrefix() const;
 

@@ -159,26 +159,27 @@ int CommandView::processDisk(platter::Disk& disk, const std::string& name) {
     bool shown = false;
     std::as_const(selection_).walkPreorder([&](const platter::file_selector& node) {
         if (node.nested || !isEntryKind(node.kind)) return true;
-        platter::Disk* image = selection_.enterFrame(node);
-        if (image == nullptr) return true;
+        const platter::selection_frame_t* frame = selection_.frameOf(node);
+        if (frame == nullptr) return true;
+        const platter::Disk* image = frame->disk;
+        const platter::DirectoryListing& listing = image->entries(frame->directory);
         for (const std::uint64_t index : node.indices) {
-            platter::dir_entry_t entry;
-            if (!selection_.isIndexSelected(index, node) || !image->getEntry(index, true, entry) ||
-                platter::isEmptyEntry(entry))
-                continue;
+            const platter::directory_slot_t* slot = listing.entry(index, true);
+            if (!selection_.isIndexSelected(index, node) || !slot || platter::isEmptyEntry(slot->entry)) continue;
+            const platter::dir_entry_t& entry = slot->entry;
             // What identification looks at, as cat reads the entry; the whole of it only where it
             // is shown.
             platter::fileid::HeadTailSource kept;
             const platter::entry_sink_t sink(
                 [&kept](std::span<const std::uint8_t> piece, std::uint64_t at) { kept.take(piece, at); },
                 platter::fileid::kIdentifiedHeadBytes, platter::fileid::kIdentifiedTailBytes);
-            const platter::entry_read_t read = image->readEntry(entry, sink);
+            const platter::entry_read_t read = image->readEntry(frame->directory, entry, sink);
             kept.finish(read.size());
             if (read.size() == 0) continue;
             considered = true;
             printPathHeader(out_, name, ":" + names.entryNameText(entry, charset, false));
             // What there is of a file that is not whole is shown, and is no success.
-            if (const auto problem = readProblemText(read, index, image->directoryStart().track))
+            if (const auto problem = readProblemText(read, index, frame->directory.start.track))
                 reporter_.error("'" + name + "': " + *problem, Reporter::kQuietErrors);
             else if (!read.whole())
                 reporter_.fail();
@@ -192,7 +193,7 @@ int CommandView::processDisk(platter::Disk& disk, const std::string& name) {
                     reporter_.error(notReadText(forge::read_status::tooLarge, name), Reporter::kQuietErrors);
                     return std::nullopt;
                 }
-                again = image->readEntry(entry).bytes;
+                again = image->readEntry(frame->directory, entry).bytes;
                 return again;
             };
             if (renderFile(traits, read.size(), whole, name, extension) == 0) shown = true;

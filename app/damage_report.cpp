@@ -13,18 +13,27 @@ namespace {
 
 std::string blockText(const platter::track_sector_t& block) { return chainText({block}); }
 
-// "the header", or whose it is when an entry names it: "the header of partition 'part'".
+// "the header", or whose it is when an entry names it: "the header of partition 'part'", "the
+// index block of 'GEOWRITE'".
 std::string structureText(const platter::chain_stop_t& stop) {
     std::string owner;
     if (stop.owner) {
-        owner =
-            std::string(stop.owner->partition ? "partition " : "subdirectory ") + platter::quotedName(stop.owner->name);
+        switch (stop.owner->kind) {
+            case platter::owner_kind::subdirectory: owner = "subdirectory "; break;
+            case platter::owner_kind::partition: owner = "partition "; break;
+            case platter::owner_kind::file: break;
+        }
+        owner += platter::quotedName(stop.owner->name);
     }
     const std::string of = owner.empty() ? "" : " of " + owner;
     switch (stop.role) {
         case platter::block_role::header: return "the header" + of;
         case platter::block_role::bam: return "the BAM" + of;
         case platter::block_role::partition: return owner.empty() ? "a partition" : owner;
+        case platter::block_role::info: return "the info block" + of;
+        case platter::block_role::index: return "the index block" + of;
+        case platter::block_role::sideSector: return "a side sector" + of;
+        case platter::block_role::blockList: return "a block list" + of;
         default: break;
     }
     return "the directory" + of;

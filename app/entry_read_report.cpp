@@ -3,6 +3,7 @@
 #include "app/argument_texts.hpp"
 #include "app/damage_report.hpp"
 #include "app/listing_canonical.hpp"
+#include "platter/core/area_fault_text.hpp"
 #include "platter/core/dir_entry.hpp"
 
 #include <initializer_list>
@@ -71,7 +72,7 @@ std::optional<std::string> readProblemText(const platter::entry_read_t& read, st
     switch (read.outcome) {
         case platter::read_outcome::whole: break;
         case platter::read_outcome::unreadable: return entry + " could not be read";
-        case platter::read_outcome::areaFault: return partitionFaultText(index, read.area, directoryTrack);
+        case platter::read_outcome::areaFault: return platter::partitionFaultText(index, read.area, directoryTrack);
         case platter::read_outcome::cutShort:
             if (read.unsized) {
                 const platter::unsized_chain_t& chain = *read.unsized;

@@ -46,19 +46,20 @@ void foregroundWhite(std::ostream& out) {
 
 Render::Render() : fallback_(fallbackCharacter()) {}
 
-void Render::prepare(platter::Disk& disk, const std::string& path, platter::Charset charset, std::uint64_t frame) {
+void Render::prepare(const platter::Disk& disk, const platter::directory_handle_t& directory, const std::string& path,
+                     platter::Charset charset, std::uint64_t frame) {
     charset_ = charset;
     path_ = path;
     frame_ = frame;
+    directory_ = directory;
     entries_.clear();
     widths_.clear();
     const entry_needs_t wanted = needs();
-    const std::uint64_t count = disk.countDirectoryEntries();
-    for (std::uint64_t i = 0; i < count; ++i) {
-        platter::dir_entry_t entry;
-        if (!isSelected(i) || !disk.getEntry(i, true, entry) || platter::isEmptyEntry(entry) || !isShown(entry))
-            continue;
-        entries_.push_back(gatherEntry(disk, i, entry, wanted));
+    const platter::DirectoryListing& listing = disk.entries(directory);
+    for (std::uint64_t i = 0; const platter::directory_slot_t* slot = listing.entry(i, true); ++i) {
+        const platter::dir_entry_t& entry = slot->entry;
+        if (!isSelected(i) || platter::isEmptyEntry(entry) || !isShown(entry)) continue;
+        entries_.push_back(gatherEntry(disk, directory, i, entry, wanted));
         measure(entries_.back());
     }
     for (std::int32_t id : g_counted_fields) widths_[id] = forge::countDigits(static_cast<std::uint64_t>(widths_[id]));
@@ -154,20 +155,20 @@ std::string Render::nameText(const platter::dir_entry_t& entry, platter::Charset
     return petsciiToText(std::span(bytes.data(), length), charset, reverse);
 }
 
-std::string Render::diskNameText(platter::Disk& disk, platter::Charset charset, bool reverse) const {
+std::string Render::diskNameText(const platter::Disk& disk, platter::Charset charset, bool reverse) const {
     std::array<std::uint8_t, 19> bytes{};
     bytes.fill(kShiftedSpace);
     bytes[0] = kQuote;
     bytes[17] = kQuote;
     bytes[18] = ' ';
     std::array<std::uint8_t, 16> name{};
-    if (disk.getDiskName(name)) std::copy(name.begin(), name.end(), bytes.begin() + 1);
+    if (disk.getDiskName(directory_, name)) std::copy(name.begin(), name.end(), bytes.begin() + 1);
     return petsciiToText(bytes, charset, reverse);
 }
 
-std::string Render::diskIdText(platter::Disk& disk, platter::Charset charset, bool reverse) const {
+std::string Render::diskIdText(const platter::Disk& disk, platter::Charset charset, bool reverse) const {
     std::array<std::uint8_t, 5> id{};
-    if (!disk.getDiskId(id)) id.fill(kShiftedSpace);
+    if (!disk.getDiskId(directory_, id)) id.fill(kShiftedSpace);
     return petsciiToText(id, charset, reverse);
 }
 
@@ -205,7 +206,7 @@ void Render::writeQuotedName(std::ostream& out, const listed_entry_t& listed) co
 
 // Without --color, colour is on for this line alone, so the disk name shows in
 // reverse video; --Xcolor writes the bare text.
-void Render::renderHeader(platter::Disk& disk) {
+void Render::renderHeader(const platter::Disk& disk) {
     std::ostream& out = std::cout;
     const std::string name = diskNameText(disk, charset_, false);
     const std::string id = diskIdText(disk, charset_, false);
@@ -225,7 +226,7 @@ void Render::renderHeader(platter::Disk& disk) {
     g_console.setColor(colourWasOn);
 }
 
-void Render::renderLines(platter::Disk& disk, const std::string& prefix,
+void Render::renderLines(const platter::Disk& disk, const std::string& prefix,
                          const std::function<void(std::ostream&, const listed_entry_t&)>& writeEntry) {
     std::ostream& out = std::cout;
     if (!settings.noHeader) {
@@ -238,15 +239,15 @@ void Render::renderLines(platter::Disk& disk, const std::string& prefix,
         out << '\n';
     }
     // Kinds without a block map (tapes, CMD and IDE64 images) have no blocks-free line.
-    if (!settings.noFooter && !disk.blocksFreeText().empty()) {
+    if (!settings.noFooter && !disk.blocksFreeText(directory_).empty()) {
         out << prefix;
         renderFooter(disk);
     }
 }
 
 // The drive's text in the listing's character set: "blocks free." in the lower-case one.
-void Render::renderFooter(platter::Disk& disk) {
-    std::cout << petsciiToText(bytesOf(disk.blocksFreeText()), charset_, false) << '\n';
+void Render::renderFooter(const platter::Disk& disk) {
+    std::cout << petsciiToText(bytesOf(disk.blocksFreeText(directory_)), charset_, false) << '\n';
 }
 
 }  // namespace app

@@ -39,14 +39,17 @@ public:
 
     // Keeps the entries of `frame` of the processed selection that the listing
     // shows, gathers what the fields need of them and measures the widths.
-    void prepare(platter::Disk& disk, const std::string& path, platter::Charset charset, std::uint64_t frame = 0);
+    // `directory` of the disk is the frame's.
+    void prepare(const platter::Disk& disk, const platter::directory_handle_t& directory, const std::string& path,
+                 platter::Charset charset, std::uint64_t frame = 0);
     // The entries the last prepare gathered, in listing order.
     const std::vector<listed_entry_t>& entries() const { return entries_; }
+    // The prepared directory of the disk.
     virtual void renderListing(platter::Disk& disk, const std::string& prefix) = 0;
     // The "0 \"name\" id" line and the "blocks free." line of the column and
     // canonical forms.
-    virtual void renderHeader(platter::Disk& disk);
-    virtual void renderFooter(platter::Disk& disk);
+    virtual void renderHeader(const platter::Disk& disk);
+    virtual void renderFooter(const platter::Disk& disk);
 
     // Some selector of the prepared frame takes the index, and no negated one does.
     bool isSelected(std::uint64_t index) const;
@@ -61,9 +64,9 @@ public:
     // The whole name for a program to read: every shifted space before the last other byte a space.
     std::string wholeNameText(const platter::dir_entry_t& entry, platter::Charset charset) const;
     // '"', the 16 stored name bytes, '"', ' '.
-    std::string diskNameText(platter::Disk& disk, platter::Charset charset, bool reverse) const;
+    std::string diskNameText(const platter::Disk& disk, platter::Charset charset, bool reverse) const;
     // Two id bytes, a shifted space and the two DOS type bytes.
-    std::string diskIdText(platter::Disk& disk, platter::Charset charset, bool reverse) const;
+    std::string diskIdText(const platter::Disk& disk, platter::Charset charset, bool reverse) const;
     // The type word without its control codes.
     std::string typeWordText(const platter::listing_line_t& line, platter::Charset charset) const;
     // The same, and a reversed space after a reverse on, which shows the rest of the line reversed.
@@ -81,7 +84,7 @@ protected:
     bool hasField(std::int32_t id) const;
     // The line forms: the header line, a line per entry that `writeEntry` fills and the
     // blocks-free line, each after `prefix`, the header and footer as the settings allow.
-    void renderLines(platter::Disk& disk, const std::string& prefix,
+    void renderLines(const platter::Disk& disk, const std::string& prefix,
                      const std::function<void(std::ostream&, const listed_entry_t&)>& writeEntry);
     // '"', the name in its colour, the closing '"' (a space when the name holds
     // one) and the padding to 16 characters.
@@ -98,6 +101,7 @@ private:
     void measure(const listed_entry_t& listed);
 
     platter::Charset charset_ = platter::Charset::upperGraphics;
+    platter::directory_handle_t directory_;  // the prepared one
     std::string path_;
     std::uint64_t frame_ = 0;
     char fallback_ = '`';

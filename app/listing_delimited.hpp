@@ -14,8 +14,8 @@ public:
     explicit RenderDelimited(const std::string& delimiter);
 
     void renderListing(platter::Disk& disk, const std::string& prefix) override;
-    void renderHeader(platter::Disk& /*disk*/) override {}
-    void renderFooter(platter::Disk& /*disk*/) override {}
+    void renderHeader(const platter::Disk& /*disk*/) override {}
+    void renderFooter(const platter::Disk& /*disk*/) override {}
 
 protected:
     // No colour, chain or description in this form.

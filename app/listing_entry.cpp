@@ -26,7 +26,7 @@ forge::text_attr_t foregroundOn(std::uint32_t colour, std::uint32_t background) 
 
 // Bright green for the usual BASIC starts; then, each overriding the one
 // before: partitions cyan, archives bright blue, DEL yellow, GEOS USR white on blue.
-forge::text_attr_t nameColour(platter::Disk& disk, const listed_entry_t& listed) {
+forge::text_attr_t nameColour(const platter::Disk& disk, const listed_entry_t& listed) {
     if (disk.hasPartitionTable()) return foregroundOnly(3);
     if (!listed.dataRead) return foregroundOn(14, 4);
     if (listed.size == 0 || !listed.hasLoadAddress) return foregroundOnly(kWhite);
@@ -42,8 +42,8 @@ forge::text_attr_t nameColour(platter::Disk& disk, const listed_entry_t& listed)
 
 }  // namespace
 
-listed_entry_t gatherEntry(platter::Disk& disk, std::uint64_t index, const platter::dir_entry_t& entry,
-                           const entry_needs_t& needs) {
+listed_entry_t gatherEntry(const platter::Disk& disk, const platter::directory_handle_t& directory, std::uint64_t index,
+                           const platter::dir_entry_t& entry, const entry_needs_t& needs) {
     listed_entry_t listed;
     listed.index = index;
     listed.entry = entry;
@@ -68,7 +68,7 @@ listed_entry_t gatherEntry(platter::Disk& disk, std::uint64_t index, const platt
             describes ? platter::fileid::kIdentifiedTailBytes : 0);
         // What a file cut short holds is listed as what it holds; one whose chain stopped early
         // (it turns back or leaves) is listed as unreadable, with a warning where it stopped.
-        const platter::entry_read_t read = disk.readEntry(entry, take, blocks);
+        const platter::entry_read_t read = disk.readEntry(directory, entry, take, blocks);
         listed.dataRead = read.whole() || (read.outcome == platter::read_outcome::cutShort && read.stop.whole());
         listed.size = listed.dataRead ? read.size() : 0;
         listed.chainStop = read.stop;

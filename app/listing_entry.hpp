@@ -6,6 +6,7 @@
 #include "forge/terminal.hpp"
 #include "platter/core/chain_walk.hpp"
 #include "platter/core/dir_entry.hpp"
+#include "platter/core/directory_handle.hpp"
 #include "platter/core/listing_line.hpp"
 #include "platter/core/side_sector_fault.hpp"
 #include "platter/core/track_sector.hpp"
@@ -49,8 +50,8 @@ struct listed_entry_t {
 };
 
 // Reads what `needs` asks for, with one read of the entry.
-listed_entry_t gatherEntry(platter::Disk& disk, std::uint64_t index, const platter::dir_entry_t& entry,
-                           const entry_needs_t& needs);
+listed_entry_t gatherEntry(const platter::Disk& disk, const platter::directory_handle_t& directory, std::uint64_t index,
+                           const platter::dir_entry_t& entry, const entry_needs_t& needs);
 
 // Lower-case hex of the value's significant bytes (at least one), rounded up
 // to an even byte count above one: 2, 4, 8, 12 or 16 digits.

@@ -50,7 +50,7 @@ inline void openAndList(benchmark::State& state, app::Render& render, const char
         }
         disk->setIncludeEmpty(true);
         render.selection.processSelection(*disk);
-        render.prepare(*disk, path, platter::Charset::upperGraphics);
+        render.prepare(*disk, disk->root(), path, platter::Charset::upperGraphics);
         render.renderListing(*disk, "");
         if (afterListing) afterListing(*disk);
         benchmark::DoNotOptimize(sink.str().size());

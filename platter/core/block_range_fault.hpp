@@ -18,6 +18,8 @@ enum class block_range_fault {
     enclosingHeader,    // a subdirectory's header block is that of a directory enclosing it
     directoryOutside,   // a subdirectory's first directory block lies outside the partition holding it
     enclosingStart,     // a subdirectory's first directory block starts a directory enclosing it
+    sharedHeader,       // a subdirectory's header is that of another entry's subdirectory
+    tooDeep,            // a subdirectory lies deeper than any walk of the tree goes
 };
 
 }  // namespace platter

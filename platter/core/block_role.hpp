@@ -12,35 +12,41 @@ namespace platter {
 
 // What a block is to a walk of the container.
 enum class block_role : std::uint8_t {
-    data,       // a block the walk may read
-    outside,    // past the image, past its track, or outside the area entered
-    header,     // the header of the image, the partition or the directory entered
-    bam,        // a block of the block availability map
-    directory,  // a block of the current directory or one enclosing it (a file chain must not enter it)
-    partition,  // a block of a partition's area, which a file chain outside the partition must not enter
-    lacking,    // a block of the container that its file ends before or its provider lacks
-    noData,     // a block of the container that holds no data (not decoded)
+    data,        // a block the walk may read
+    outside,     // past the image, past its track, or outside the area entered
+    header,      // the header of the image, the partition or the directory entered
+    bam,         // a block of the block availability map
+    directory,   // a block of a directory (a file chain must not enter it, nor another directory's walk)
+    partition,   // a block of a partition's area, which a file chain outside the partition must not enter
+    info,        // a GEOS file's info block
+    index,       // a GEOS VLIR file's index block
+    sideSector,  // a side sector of a REL file
+    blockList,   // a block-list sector of a file of a CFS partition
+    lacking,     // a block of the container that its file ends before or its provider lacks
+    noData,      // a block of the container that holds no data (not decoded)
 };
 
 // Structure a walk of that kind must not enter.
 constexpr bool isStructure(block_role role) {
-    return role == block_role::header || role == block_role::bam || role == block_role::directory ||
-           role == block_role::partition;
+    return role != block_role::data && role != block_role::outside && role != block_role::lacking &&
+           role != block_role::noData;
 }
 
-// The subdirectory or partition whose structure a block is, when an entry of a directory around
-// the walk names it: its entry's name.
+// What keeps the structure a block is: a subdirectory, a partition, or a file.
+enum class owner_kind : std::uint8_t { subdirectory, partition, file };
+
+// Whose structure a block is, when an entry names it: its entry's name.
 struct structure_owner_t {
     std::array<std::uint8_t, 16> name{};
-    bool partition = false;  // a partition (else a subdirectory)
+    owner_kind kind = owner_kind::subdirectory;
     friend bool operator==(const structure_owner_t&, const structure_owner_t&) = default;
 };
 
-// Which walk asks: a directory (or partition table) may run through no header or BAM block, a
-// file's chain through none of the blocks of the directories around it either (their own, and
-// the header, BAM and directory blocks or the area of each subdirectory and partition their
-// entries name); a chain named by its first block alone (the header's, one a command names)
-// through any block of the container.
+// Which walk asks: a directory (or partition table) may run through no header or BAM block, nor
+// through the structure of another directory of the tree; a file's chain through none of the
+// structure of the tree that is not its own (every directory's header, blocks and area, every
+// other file's info, index, side-sector and block-list blocks); a chain named by its first block
+// alone (the header's, one a command names) through any block of the container.
 enum class walk_kind : std::uint8_t { directory, file, raw };
 
 // The container's answer for a block; a lookup, never a walk.

@@ -54,6 +54,12 @@ bool isEmptyEntry(const dir_entry_t& entry) {
     return entry.bytes[2] == 0 && std::all_of(name.begin(), name.end(), [](std::uint8_t b) { return b == 0; });
 }
 
+bool sameName(std::span<const std::uint8_t, 16> a, std::span<const std::uint8_t, 16> b) {
+    const auto aEnd = std::find(a.begin(), a.end(), std::uint8_t{0xa0});
+    const auto bEnd = std::find(b.begin(), b.end(), std::uint8_t{0xa0});
+    return std::equal(a.begin(), aEnd, b.begin(), bEnd);
+}
+
 bool isScratchedEntry(const dir_entry_t& entry) { return (entry.typeByte() & 0xCF) == 0; }
 
 std::size_t nameLength(const dir_entry_t& entry) {

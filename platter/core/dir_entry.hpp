@@ -31,6 +31,7 @@ struct dir_entry_t {
     std::array<std::uint8_t, kSize> bytes{};
 
     static dir_entry_t fromBytes(std::span<const std::uint8_t> raw);
+    friend bool operator==(const dir_entry_t&, const dir_entry_t&) = default;
 
     std::uint8_t typeByte() const { return bytes[2]; }
     std::uint8_t fileType() const { return bytes[2] & 7; }
@@ -71,6 +72,8 @@ bool isEmptyEntry(const dir_entry_t& entry);
 bool isScratchedEntry(const dir_entry_t& entry);
 // Length of the name up to the first 0xA0 (16 when none).
 std::size_t nameLength(const dir_entry_t& entry);
+// Whether two names are the same up to their first 0xA0.
+bool sameName(std::span<const std::uint8_t, 16> a, std::span<const std::uint8_t, 16> b);
 // A part of a four/five-part zipcode set: its name up to the padding is one by the rule of
 // zipcode part names ("1!NAME" to "5!NAME").
 bool isZipcodePartEntry(const dir_entry_t& entry);

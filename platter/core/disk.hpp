@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "forge/raster_image.hpp"
@@ -17,12 +19,13 @@
 #include "platter/core/block_role.hpp"
 #include "platter/core/convert_records.hpp"
 #include "platter/core/dir_entry.hpp"
+#include "platter/core/directory_handle.hpp"
+#include "platter/core/directory_listing.hpp"
+#include "platter/core/directory_tree.hpp"
 #include "platter/core/disk_damage.hpp"
 #include "platter/core/entry_read.hpp"
-#include "platter/core/entry_cursor.hpp"
 #include "platter/core/export_options.hpp"
 #include "platter/core/listing_output.hpp"
-#include "platter/core/structure_map.hpp"
 #include "platter/core/track_sector.hpp"
 #include "platter/core/undo_journal.hpp"
 #include "platter/core/zipcode_part.hpp"
@@ -59,21 +62,6 @@ enum disk_error : std::uint32_t {
     kErrNoPartitionSpace = 25,
 };
 
-// One entered subdirectory or partition on the directory stack.
-struct dir_frame_t {
-    track_sector_t savedStart{};
-    std::uint32_t entryType = 0;
-    track_sector_t headerBlock{};
-    track_sector_t savedHeader{};
-    std::uint64_t size = 0;
-};
-
-// Where an entry is stored: its directory block and the entry's byte offset in it.
-struct entry_slot_t {
-    track_sector_t block{};
-    std::uint64_t offset = 0;
-};
-
 // The shape of an image, which its class sets with setGeometry and changes with resizeImage.
 struct disk_geometry_t {
     std::uint64_t trackCount = 0;
@@ -95,7 +83,9 @@ enum class geos_info_field { LoadAddress, EndAddress, StartAddress, Class, Autho
 //
 // A format class sets its shape and fixed blocks through the protected setters; the state
 // below is private to this base.
-class Disk : public BlockRoles {
+class Disk {
+    friend class DirectoryRoles;
+
 public:
     static constexpr std::uint64_t kBlockSize = 256;
     static constexpr std::uint64_t kEntriesPerBlock = 8;
@@ -173,19 +163,19 @@ public:
     // ---- What a format class supplies ----
     virtual std::uint64_t blocksFree() const = 0;
     virtual bool isValidBlock(const track_sector_t& block) const = 0;
-    // Whether `block` lies in the current directory's area: a block of the image, and of the
-    // partition entered (a kind whose partitions are entered answers for their area).
-    virtual bool holdsBlock(const track_sector_t& block) const { return isValidBlock(block); }
-    // What `block` is to a walk of `kind` in the current directory, the one answer every walk
-    // of linked blocks asks (chain_walk.hpp): outside the area, the header of the image or of
-    // a directory entered, a BAM block, for a file's chain a block of the directories around it
-    // (structureAround), one the file ends before, one that holds no data, or data. A lookup:
-    // the directories' blocks are those their last walks kept. A kind whose blocks are laid out
-    // otherwise answers for its layout.
-    block_role blockRole(const track_sector_t& block, walk_kind kind) const override;
-    // For a file's chain, the subdirectory or partition whose structure an entry of a directory
-    // around it names `block` as.
-    std::optional<structure_owner_t> structureOwner(const track_sector_t& block, walk_kind kind) const override;
+    // Whether `block` lies in the area of `directory`: a block of the image, and of the partition
+    // it lies in (a kind whose partitions are entered answers for their area).
+    virtual bool holdsBlock(const directory_handle_t& /*directory*/, const track_sector_t& block) const {
+        return isValidBlock(block);
+    }
+    // What `block` is to a walk of `kind` in `directory`, the one answer every walk of linked
+    // blocks asks (chain_walk.hpp, through DirectoryRoles): outside the area, the header of the
+    // image or of a directory entered, a BAM block, structure of the tree that is not the
+    // chain's own (for a chain of the file whose first block is `file`), one the file ends
+    // before, one that holds no data, or data. `owner` receives whose structure it is when an
+    // entry names it. A lookup: the tree's walk is made once.
+    block_role roleIn(const directory_handle_t& directory, const track_sector_t& block, walk_kind kind,
+                      const track_sector_t& file = noBlock(), std::optional<structure_owner_t>* owner = nullptr) const;
     virtual bool isBlockFree(const track_sector_t& block) const = 0;
     // Flips the BAM bit (journals kind 10). Invalid blocks: false, nothing journalled.
     virtual bool toggleBlock(const track_sector_t& block) = 0;
@@ -233,8 +223,13 @@ public:
     bool toggleBlockAt(std::uint64_t track, std::uint64_t sector) { return toggleBlock(makeBlock(track, sector)); }
     bool findFreeSector(std::uint64_t track, track_sector_t& block, std::uint64_t interleave,
                         std::uint64_t sectorsOnTrack);
-    bool getDiskName(std::span<std::uint8_t, 16> out) const;
-    bool getDiskId(std::span<std::uint8_t, 5> out) const;
+    // The name, id and free blocks the header of `directory` shows: those of a 1581 partition or
+    // a subdirectory with a header of its own, the image's elsewhere.
+    virtual const std::uint8_t* directoryName(const directory_handle_t& /*directory*/) const { return diskName(); }
+    virtual const std::uint8_t* directoryId(const directory_handle_t& /*directory*/) const { return diskId(); }
+    virtual std::uint64_t directoryBlocksFree(const directory_handle_t& /*directory*/) const { return blocksFree(); }
+    bool getDiskName(const directory_handle_t& directory, std::span<std::uint8_t, 16> out) const;
+    bool getDiskId(const directory_handle_t& directory, std::span<std::uint8_t, 5> out) const;
     // Copies bytes into a block at an offset (cut at the block's end; nothing
     // from offset 256 on), journalled as kind 1 under `name`.
     bool setBlockBytes(const track_sector_t& block, std::uint64_t offset, std::span<const std::uint8_t> bytes,
@@ -265,8 +260,24 @@ public:
     // block records a failed read.
     bool errorBytesLoaded() const { return hasErrorBytes_ && !errorBytes_.empty(); }
 
-    // ---- Directory (disk_directory.cpp) ----
-    virtual std::uint64_t countDirectoryEntries();
+    // ---- Directories (disk_directory.cpp, disk_tree.cpp) ----
+    // The top directory.
+    const directory_handle_t& root() const { return top_; }
+    // The slots of a directory, its chain walked once by the chain rule until the image changes.
+    const DirectoryListing& entries(const directory_handle_t& directory) const;
+    // The directory an entry of `directory` holds, or why it holds none that may be entered.
+    entered_directory_t enter(const directory_handle_t& directory, const dir_entry_t& entry) const;
+    // Every directory of the image walked from the top, with the structure of all of them and
+    // of their files: made once, when first asked, until the image changes.
+    const DirectoryTree& tree() const;
+
+    // The entries a listing of `directory` counts: with empty slots, every slot of a CBM chain;
+    // without, those in use. A kind that counts its entries otherwise answers for them.
+    virtual std::uint64_t entryCount(const directory_handle_t& directory, bool withEmpty) const;
+
+    // The editing adapters over the directory they are in (openDirectory, closeDirectory),
+    // counted as entryCount counts them.
+    std::uint64_t countDirectoryEntries();
     // Stored entry bytes (32) of the index-th entry, or null.
     virtual std::uint8_t* locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* block = nullptr,
                                       std::uint64_t* slot = nullptr);
@@ -276,29 +287,26 @@ public:
                                      std::uint64_t& slot);
     virtual track_sector_t firstBlock(const dir_entry_t& entry) const { return entry.firstBlock(); }
     // The blocks of the current directory chain in order, up to a link past the image, a
-    // block met before or a block that cannot be read; where the walk ended is kept.
-    std::vector<track_sector_t> directoryChain() const;
-    virtual bool openDirectory(const dir_entry_t& entry, track_sector_t& first, bool recordUndo);
+    // block met before or a block that cannot be read.
+    std::vector<track_sector_t> directoryChain() const { return entries(current_).blocks(); }
+    // Enters the directory the entry holds, as enter() gives it; `first` receives its first block.
+    bool openDirectory(const dir_entry_t& entry, track_sector_t& first, bool recordUndo);
     // The image a partition-table entry holds, shared with whoever has it open already; null for
     // an entry that holds none. The view never outlives this image's bytes: closing or destroying
     // the image empties every view still open.
-    virtual std::shared_ptr<Disk> openPartition(const dir_entry_t& /*entry*/) { return nullptr; }
+    virtual std::shared_ptr<Disk> openPartition(const dir_entry_t& /*entry*/) const { return nullptr; }
     bool closeDirectory(bool recordUndo);
-    std::size_t directoryDepth() const { return dirStack_.size(); }
-    // The subdirectory or partition entered last, or null at the top level.
-    const dir_frame_t* directoryFrame() const { return dirStack_.empty() ? nullptr : &dirStack_.back(); }
-    // Every one entered, outermost first.
-    std::span<const dir_frame_t> directoryFrames() const { return dirStack_; }
-    // Whether a directory starting at `first` is the current one or one enclosing it.
-    bool startsEnclosingDirectory(const track_sector_t& first) const;
-    // Calls `callback` for every entry whose name matches the 16-byte CBM
-    // wildcard pattern, descending into subdirectories and partitions; true when any matched.
+    std::size_t directoryDepth() const { return current_.depth; }
+    // The directory the editing adapters work in: the top one, or the one entered last.
+    const directory_handle_t& currentDirectory() const { return current_; }
+    // Calls `callback` for every entry whose name matches the 16-byte CBM wildcard pattern,
+    // descending into subdirectories and partitions (the tree walk); true when any matched.
     bool walkDirectory(std::span<const std::uint8_t, 16> pattern, const walk_callback& callback,
                        const stop_predicate& stop = {});
     virtual std::uint16_t loadAddress(std::uint64_t index);
     virtual std::string fileInfoText(std::uint64_t /*index*/) { return {}; }
     virtual const container_format_t* fileTypeInfo(const dir_entry_t& entry) const;
-    bool isGeosFile(const dir_entry_t& entry);
+    bool isGeosFile(const dir_entry_t& entry) const;
     std::uint16_t geosInfoWord(const dir_entry_t& entry, geos_info_field field);
     std::string geosInfoText(const dir_entry_t& entry, geos_info_field field);
     bool setGeosInfoWord(const dir_entry_t& entry, geos_info_field field, std::uint16_t value);
@@ -306,12 +314,13 @@ public:
 
     // ---- File chains (disk_chain.cpp) ----
     // bamMode 0 leaves the BAM alone, 1 marks every block used, 2 marks it free. The walk
-    // follows the chain rule (chain_walk.hpp) as a walk of `kind`; `stop`, when given, says
-    // where it ended.
-    virtual bool readChain(std::uint64_t track, std::uint64_t sector, std::uint32_t bamMode, std::uint64_t* size,
-                           bytes_t* data = nullptr, track_sector_t* last = nullptr,
-                           std::vector<track_sector_t>* blocks = nullptr, bool wholeLastBlock = false,
-                           chain_stop_t* stop = nullptr, walk_kind kind = walk_kind::file);
+    // follows the chain rule (chain_walk.hpp) as a walk of `kind` in the directory the editing
+    // adapters are in (a file's chain as the chain of the file that starts there); `stop`, when
+    // given, says where it ended.
+    bool readChain(std::uint64_t track, std::uint64_t sector, std::uint32_t bamMode, std::uint64_t* size,
+                   bytes_t* data = nullptr, track_sector_t* last = nullptr,
+                   std::vector<track_sector_t>* blocks = nullptr, bool wholeLastBlock = false,
+                   chain_stop_t* stop = nullptr, walk_kind kind = walk_kind::file);
     bool readChain(const track_sector_t& start, std::uint32_t bamMode, std::uint64_t* size) {
         return readChain(start.track, start.sector, bamMode, size);
     }
@@ -319,39 +328,50 @@ public:
     // when blockRangeFault finds one (last error 9).
     bool readBlockRange(std::uint64_t track, std::uint64_t sector, std::uint64_t count, std::uint32_t bamMode,
                         bytes_t* out, std::vector<track_sector_t>* blocks = nullptr);
-    // What keeps those blocks from all being blocks of this image, without reading them.
-    block_range_fault blockRangeFault(std::uint64_t track, std::uint64_t sector, std::uint64_t count) const;
-    // The fault of the area an entry reserves (a partition's blocks, a subdirectory's header):
-    // the one rule by which such an entry is read, entered, opened and listed. A CBM partition's
-    // here, and a subdirectory's whose header links back into a directory it is entered from;
-    // a kind with areas of its own answers for them. None for every other entry.
-    virtual block_range_fault partitionFault(const dir_entry_t& entry) const;
+    // What keeps those blocks from all being blocks of the area of `directory`, without reading them.
+    block_range_fault blockRangeFault(const directory_handle_t& directory, std::uint64_t track, std::uint64_t sector,
+                                      std::uint64_t count) const;
+    block_range_fault blockRangeFault(std::uint64_t track, std::uint64_t sector, std::uint64_t count) const {
+        return blockRangeFault(current_, track, sector, count);
+    }
+    // The fault of the area an entry of `directory` reserves (a partition's blocks, a
+    // subdirectory's header): the one rule by which such an entry is read, entered, opened and
+    // listed. The kind's rule (areaFault), and the tree's: the header or directory of another
+    // entry's subdirectory. None for every other entry.
+    block_range_fault partitionFault(const directory_handle_t& directory, const dir_entry_t& entry) const;
+    block_range_fault partitionFault(const dir_entry_t& entry) const { return partitionFault(current_, entry); }
     // Every block of an entry's file, appended to `blocks`: its chains (a GEOS file's info
     // block, index and records), a REL file's side sectors, a partition's area; `bamMode` as
     // readChain's. Nothing for kinds whose files are no chains of blocks.
-    bool readFileBlocks(const dir_entry_t& entry, std::uint32_t bamMode, std::vector<track_sector_t>& blocks);
-    // An entry's file: a chained file's data, a GEOS file in the GEOS Convert form, a
-    // partition's area; and whether that is all of it (an entry noted damaged is not).
+    bool readFileBlocks(const directory_handle_t& directory, const dir_entry_t& entry, std::uint32_t bamMode,
+                        std::vector<track_sector_t>& blocks);
+    bool readFileBlocks(const dir_entry_t& entry, std::uint32_t bamMode, std::vector<track_sector_t>& blocks) {
+        return readFileBlocks(current_, entry, bamMode, blocks);
+    }
+    // An entry's file in `directory`: a chained file's data, a GEOS file in the GEOS Convert
+    // form, a partition's area; and whether that is all of it (an entry noted damaged is not).
     // `blocks`, when given, receives the blocks of the chains it read.
-    entry_read_t readEntry(const dir_entry_t& entry, std::vector<track_sector_t>* blocks = nullptr);
+    entry_read_t readEntry(const directory_handle_t& directory, const dir_entry_t& entry,
+                           std::vector<track_sector_t>* blocks = nullptr) const;
     // The same read with the bytes handed to `sink` in order instead of kept: a partition's
     // area goes a megabyte at a time, so an area of any size costs that; a file its kind reads
     // whole is handed on whole.
-    entry_read_t readEntry(const dir_entry_t& entry, const entry_sink_t& sink,
-                           std::vector<track_sector_t>* blocks = nullptr);
+    entry_read_t readEntry(const directory_handle_t& directory, const dir_entry_t& entry, const entry_sink_t& sink,
+                           std::vector<track_sector_t>* blocks = nullptr) const;
+    // The same in the directory the editing adapters are in.
+    entry_read_t readEntry(const dir_entry_t& entry, std::vector<track_sector_t>* blocks = nullptr) const {
+        return readEntry(current_, entry, blocks);
+    }
     virtual bool readFileByIndex(std::uint64_t index, bool includeEmpty, bytes_t& out);
     virtual std::uint64_t fileSize(std::uint64_t index);
     // Follows a block's link; false at the chain's end or for an unreadable block.
     virtual bool nextBlock(track_sector_t& block);
-    // Where the chain of linked blocks from `start` ends, by the chain rule; `blocks`, when
-    // given, receives those it read.
-    chain_stop_t chainStop(const track_sector_t& start, walk_kind kind,
+    // Where the chain of linked blocks from `start` ends, walked with `roles` by the chain rule;
+    // `blocks`, when given, receives those it read.
+    chain_stop_t chainStop(const BlockRoles& roles, walk_kind kind, const track_sector_t& start,
                            std::vector<track_sector_t>* blocks = nullptr) const;
-    // Where the walk of the current directory ends, as chainStop gives it for a chain of
-    // linked blocks (an entered directory's from the link of its header): what the walk behind
-    // directoryChain met, not a walk of its own. A kind whose directory is laid out otherwise
-    // answers for its layout.
-    virtual chain_stop_t directoryStop() const;
+    // Where the walk of `directory` ended (an entered directory's from the link of its header).
+    chain_stop_t directoryStop(const directory_handle_t& directory) const;
 
     // ---- Undo journal (disk_undo.cpp) ----
     bool pushUndoRecord(std::uint32_t kind, const track_sector_t& block, std::uint64_t value,
@@ -462,11 +482,11 @@ public:
 
     // ---- Listings (disk_listing_draw.cpp, disk_listing_documents.cpp) ----
     // One line of the CBM directory listing at a row of the writer, ended with its newline.
-    virtual void drawEntry(const dir_entry_t& entry, std::uint32_t row, PetsciiWriter& writer, bool reverse);
+    virtual void drawEntry(const dir_entry_t& entry, std::uint32_t row, PetsciiWriter& writer, bool reverse) const;
     // The line of a partition-table entry.
-    void drawPartitionEntry(const dir_entry_t& entry, std::uint32_t row, PetsciiWriter& writer, bool reverse);
+    void drawPartitionEntry(const dir_entry_t& entry, std::uint32_t row, PetsciiWriter& writer, bool reverse) const;
     // "%d BLOCKS FREE."; empty for kinds whose listings show no such line.
-    std::string blocksFreeText() const;
+    std::string blocksFreeText(const directory_handle_t& directory) const;
     // The listing of the current directory and, with `recurse`, of the
     // subdirectories and partitions of the selected entries, stacked.
     virtual forge::raster_image_t renderDirectoryTree(PetsciiWriter& writer, bool recurse,
@@ -493,6 +513,8 @@ public:
     // read, 7 when the host file cannot be written.
     bool extractEntryAs(std::uint64_t index, const path& hostPath, std::span<const std::uint8_t, 16> name,
                         const PetsciiWriter& writer);
+    bool extractEntryAs(const directory_handle_t& directory, dir_entry_t entry, const path& hostPath,
+                        std::span<const std::uint8_t, 16> name, const PetsciiWriter& writer);
     // Every file of the current directory into the host directory `target` (created as
     // needed), each subdirectory and partition into a directory of its own below it. Files are
     // named after their entries (hostEntryName) with the extension of their form; a name that
@@ -519,20 +541,21 @@ public:
     bool writeRawBlocks(std::span<const std::uint8_t> data, track_sector_t start);
 
     // ---- Damage ----
-    // Everything known to be wrong with the image, told once by whoever reads it.
-    // What the walk of the directory met is the one its listing made, kept until the image changes.
-    disk_damage_t damage() const;
-    // The report a save is decided on: the directory walked afresh, whatever was kept, and the
-    // subdirectories and partitions below it, each entered once (until the next change but for
-    // an error byte), as ls -D enters them.
-    disk_damage_t damageBeforeSave();
+    // Everything known to be wrong with the image as `directory` lists it, told once by whoever
+    // reads it. What the walk of the directory met is the one its listing made, kept until the
+    // image changes.
+    disk_damage_t damage(const directory_handle_t& directory) const;
+    disk_damage_t damage() const { return damage(current_); }
+    // The report a save is decided on: the top directory's, and the tree's below it, each
+    // subdirectory and partition entered once, as ls -D enters them.
+    disk_damage_t damageBeforeSave() const;
     // Damage that a reader is told of once, one text each, in its kind's own words (the tracks
     // a G64 ends before, a tape entry whose data run past the end of the file); none for a
     // whole image, and none for a cut image whose end is all it lacks.
     virtual std::vector<std::string> damageNotes() const { return {}; }
-    // Whether an entry of the current directory reserves an area its kind cannot use
-    // (partitionFault); the listing and the reading of that entry name it.
-    virtual bool hasAreaFaults() const { return false; }
+    // Whether an entry of `directory` reserves an area its kind cannot use (partitionFault); the
+    // listing and the reading of that entry name it.
+    bool hasAreaFaults(const directory_handle_t& directory) const;
     // What its opener knows the image lacks, in its words (a zipcode part that is missing, an
     // archive's file that was cut short): a note of the damage report.
     void noteDamage(std::string text) { openerNotes_.push_back(std::move(text)); }
@@ -560,8 +583,8 @@ public:
     std::uint64_t totalBlocks() const { return geometry_.totalBlocks; }
     std::uint64_t defaultImageSize() const { return defaultImageSize_; }
     std::uint64_t directoryEntryCount() const { return entryCount_; }
-    const track_sector_t& directoryStart() const { return dirStart_; }
-    const track_sector_t& directoryHeader() const { return dirHeader_; }
+    const track_sector_t& directoryStart() const { return current_.start; }
+    const track_sector_t& directoryHeader() const { return current_.header; }
     const track_sector_t& headerBlock() const { return headerBlock_; }
     const track_sector_t& auxiliaryBlock() const { return auxBlock_; }
     int highestFileType() const { return highestFileType_; }
@@ -569,18 +592,17 @@ public:
     const path& sourcePath() const { return sourcePath_; }
 
 protected:
-    // The blocks of the current directory, sorted, walking it when no walk is kept.
-    const std::vector<track_sector_t>& directoryBlocks() const;
     UndoJournal& undoJournal() { return journal_; }
     // The entry's file as its kind reads it, and whether that is all of it: the one hook by
     // which an entry is read. `blocks` as readEntry's; `sink`, when given, may take the bytes
     // as they are read (`entry_read_t::take`), and readEntry hands on those the result keeps.
-    virtual entry_read_t readEntryData(const dir_entry_t& entry, std::vector<track_sector_t>* blocks,
-                                       const entry_sink_t* sink);
+    virtual entry_read_t readEntryData(const directory_handle_t& directory, const dir_entry_t& entry,
+                                       std::vector<track_sector_t>* blocks, const entry_sink_t* sink) const;
     // Takes the image's bytes from `offset` up to `end` into `read` a megabyte at a time,
     // straight from the provider, which keeps none of them. Where it stopped: `end`, or the
     // start of the first piece the provider could not give whole.
-    std::uint64_t readImageBytes(std::uint64_t offset, std::uint64_t end, entry_read_t& read, const entry_sink_t* sink);
+    std::uint64_t readImageBytes(std::uint64_t offset, std::uint64_t end, entry_read_t& read,
+                                 const entry_sink_t* sink) const;
     // A class that reads its blocks on first use reads the rest here and
     // loads its error bytes: called before the error table is looked at and
     // before the image is resized or written.
@@ -602,25 +624,68 @@ protected:
     bool recordTypeByte(std::uint64_t index, const std::string& name);
     std::uint8_t* slotPointer(const entry_slot_t& slot);
     // Every entry slot of the current directory chain, eight a block.
-    std::vector<entry_slot_t> directorySlots();
+    std::vector<entry_slot_t> directorySlots() const;
     // Writes `entries` (bytes 2-31) into the first slots and clears the others, journalling each
     // block that changes, and relinks moved subdirectories; true when anything changed.
     bool rewriteDirectorySlots(const std::vector<entry_slot_t>& slots, const std::vector<dir_entry_t>& entries);
 
-    // The walk behind directoryChain and directoryStop: the current directory's blocks in order
-    // into `blocks`, and where it ended. A kind whose directory chain links otherwise (a
-    // partition table) walks it here.
-    virtual chain_stop_t walkDirectoryChain(std::vector<track_sector_t>& blocks) const;
-    // Where the last walk of the current directory ended, walking it when no walk since the
-    // last change did.
-    const chain_stop_t& directoryWalkStop() const;
+    // ---- How a kind lays out its directories (disk_directory.cpp, disk_tree.cpp) ----
+    // The walk of one directory: its chain walked with `roles` by the chain rule, its slots in
+    // order, and where it ended. A CBM chain of blocks of eight entries here; a kind whose
+    // directory is laid out otherwise walks it.
+    virtual DirectoryListing readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const;
+    // What `block` is to the layout of the kind for a walk of `kind` in `directory`: outside its
+    // area, its structure (structureRole; none for a raw walk), or data.
+    virtual block_role layoutRole(const directory_handle_t& directory, const track_sector_t& block,
+                                  walk_kind kind) const;
+    // Whether the image holds the bytes of `block` for a walk of `kind`: lacking (its file ends
+    // before it), no data (not decoded, or an error byte records a failed read), or data.
+    virtual block_role storageRole(const track_sector_t& block, walk_kind kind) const;
+    // The kind's rule for the area an entry of `directory` reserves (partitionFault adds the
+    // tree's): a CBM partition's run, a subdirectory's header linking back into a directory
+    // it lies in; a kind with areas of its own answers for them.
+    virtual block_range_fault areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const;
+    // Where the directory an entry that holds one lies: the link of its header, and the header.
+    // None when its header cannot be read, and for a 1581 partition that does not start a track.
+    virtual std::optional<directory_place_t> directoryOf(const dir_entry_t& entry) const;
+    // Directory art: an entry of no blocks, not holding a directory, whose first block is none
+    // (0/0) or a header, BAM or directory block; an entry without data, which names nothing.
+    bool isArt(const directory_handle_t& directory, const dir_entry_t& entry) const;
+    // The structure a directory of the tree keeps (`node`, reached through `entry` from its
+    // parent; none at the top): its header, its blocks, a partition's BAM and area.
+    virtual void claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
+                                std::vector<structure_claim_t>& claims) const;
+    // A file's own structure blocks in directory `node`: a GEOS file's info and index block, a
+    // REL file's side sectors; a kind whose files keep other blocks answers for them.
+    virtual void claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,
+                           std::vector<structure_claim_t>& claims) const;
+    // What its kind says of one directory in its own words (a header that links to none).
+    virtual std::vector<std::string> directoryNotes(const directory_handle_t& /*directory*/) const { return {}; }
+    // What reading a chain of linked blocks gives: its data (when kept), its blocks (when
+    // wanted), the bytes the chain holds and its last block.
+    struct chain_data_t {
+        bytes_t* data = nullptr;
+        std::vector<track_sector_t>* blocks = nullptr;
+        bool wholeLastBlock = false;  // the last block's data whole, whatever its last-used byte
+        std::uint64_t size = 0;
+        track_sector_t last = noBlock();
+    };
+    // Follows the chain from `start` with `roles` by the chain rule, as a walk of `kind`.
+    chain_stop_t followChain(const BlockRoles& roles, walk_kind kind, const track_sector_t& start,
+                             chain_data_t& out) const;
+    // A CBM partition's blocks of `directory`, whole or none; false for a damaged area.
+    bool readArea(const directory_handle_t& directory, const dir_entry_t& entry, bytes_t* out,
+                  std::vector<track_sector_t>* blocks) const;
     // The count countDirectoryEntries keeps, for a kind that counts its entries itself.
     void setDirectoryEntryCount(std::uint64_t count) { entryCount_ = count; }
     // The shape and the fixed blocks of the kind, set by a class (in its constructor and parseImage).
     void setGeometry(const disk_geometry_t& geometry) { geometry_ = geometry; }
     void setDefaultImageSize(std::uint64_t bytes) { defaultImageSize_ = bytes; }
     void setHeaderBlock(const track_sector_t& block) { headerBlock_ = block; }
-    void setDirectoryStart(const track_sector_t& block) { dirStart_ = block; }
+    void setDirectoryStart(const track_sector_t& block) {
+        top_.start = block;
+        if (current_.atTop()) current_ = top_;
+    }
     void setHighestFileType(int type) { highestFileType_ = type; }
     void setGrowsOnDemand(bool on) { growsOnDemand_ = on; }
     // Some valid block lies (partly) past the end of the data: a truncated image. One look at
@@ -635,8 +700,6 @@ protected:
         sizeUnknown_ = true;
         lastError_ = kErrBadSize;
     }
-    // First directory block of a CBM/DIR entry, or false when it has none.
-    virtual bool subdirectoryStart(const dir_entry_t& entry, track_sector_t& first);
     // A change of size: the data becomes `bytes` long and the shape `geometry`, journalled with
     // the old shape, size and the bytes cut off, so that undo restores all of them.
     bool resizeImage(const disk_geometry_t& geometry, std::uint64_t bytes);
@@ -649,46 +712,21 @@ protected:
                                                      const std::function<bool(forge::SaveSink&)>& writer);
     // Why the image may not be saved, as a save failure; nothing when its damage allows it.
     std::optional<forge::save_failure_t> refusedSave();
-    // What `block` is to the structure of the image as the current directory sees it: its
-    // header, a directory entered's header, a BAM block, or data. A kind whose BAM track holds
-    // other blocks too answers for them.
-    virtual block_role structureRole(const track_sector_t& block) const;
-    // What `block` is to a file's chain among the directories around it: a directory block of
-    // the current directory or of one enclosing it, structure an entry of one of them names (a
-    // subdirectory's header and first directory block, a partition's header, BAM and area; not
-    // that of the directory entered from it), or data. `owner` receives whose it is. Asked for
-    // every block of a file's chain: a directory at the top whose entries name no structure
-    // (every D64's) answers from its own blocks alone.
-    block_role structureAround(const track_sector_t& block, std::optional<structure_owner_t>* owner = nullptr) const {
-        const std::vector<track_sector_t>& directory = directoryBlocks();
-        if (std::binary_search(directory.begin(), directory.end(), block)) return block_role::directory;
-        if (enclosing_.empty() && nestedStructure(directory).empty()) return block_role::data;
-        return structureBeyond(block, owner);
-    }
-    // structureAround past the current directory's own blocks.
-    block_role structureBeyond(const track_sector_t& block, std::optional<structure_owner_t>* owner) const;
-    // The structure that the entries in a directory's blocks name, each directory-holding entry
-    // through addEntryStructure; a kind whose directory blocks hold entries of its own reads them.
-    virtual void collectNestedStructure(std::span<const track_sector_t> directoryBlocks, StructureMap& map) const;
+    // What `block` is to the structure of the image as `directory` sees it: its header, a
+    // directory entered's header, a BAM block, or data. A kind whose BAM track holds other
+    // blocks too answers for them.
+    virtual block_role structureRole(const directory_handle_t& directory, const track_sector_t& block) const;
     // A subdirectory's entry reads the directory's own chain (its header, then its directory
     // blocks) as a directory walk goes; every other entry's chains are a file's.
     walk_kind entryWalkKind(const dir_entry_t& entry) const {
         return holdsDirectory(entry) ? walk_kind::directory : walk_kind::file;
     }
-    // What a directory-holding entry keeps, by the entry and the blocks alone: a subdirectory's
-    // header and the first directory block it links to. A kind whose entries keep other areas
-    // answers for them.
-    virtual void addEntryStructure(const dir_entry_t& entry, StructureMap& map) const;
     // Reads through blockPointer from a query that changes nothing visible (a provider may
     // fetch a block on demand).
     const std::uint8_t* blockData(const track_sector_t& block) const;
     // The bytes of the block a walk is at, once the walk has read it: null when it holds no
     // data (not in the file, not readable), which ends the walk.
     const std::uint8_t* walkRead(ChainWalk& walk) const;
-    // Where the last entry lookup stopped, for a kind that walks a directory of its own
-    // (entry_cursor_t::find); the image forgets it with every change, as for its own walk.
-    entry_cursor_t& entryCursor() { return entryCursor_; }
-    const entry_cursor_t& entryCursor() const { return entryCursor_; }
 
 private:
     // What every way of opening ends with, once the provider holds the image; false when the
@@ -700,53 +738,32 @@ private:
     bool errorByteMarksBlockUnread(const track_sector_t& block) const;
     // The header and BAM blocks whose error bytes record a read the drive could not make.
     std::vector<recorded_error_t> unreadHeaderBlocks() const;
-    // Where the last walk of a directory chain, from `start`, ended.
-    struct directory_walk_t {
-        bool valid = false;
-        track_sector_t start{};
-        chain_stop_t stop;
-        std::vector<track_sector_t> blocks;  // its blocks, sorted once blockRole asks for them
-        bool sorted = false;
-        std::optional<StructureMap> nested = std::nullopt;  // what its entries name, once a file's chain asks
-    };
-    // A directory the current one was entered from (one per frame): its blocks, sorted, and
-    // what its entries name, gathered when a file's chain first asks. What it had gathered goes
-    // back to its walk when it is current again and nothing changed meanwhile.
-    struct enclosing_level_t {
-        track_sector_t start;
-        std::vector<track_sector_t> blocks;
-        std::optional<StructureMap> nested = std::nullopt;
-        std::uint64_t generation = 0;
-    };
-    // What the entries of the current directory, whose blocks directoryBlocks gave, name.
-    const StructureMap& nestedStructure(std::span<const track_sector_t> blocks) const {
-        if (!directoryWalk_.nested) gatherNestedStructure(blocks);
-        return *directoryWalk_.nested;
+    // Every change of the image may change its directories: the walks made are forgotten.
+    void forgetWalks() const {
+        const std::uint64_t changes = walks_.changes + 1;
+        walks_ = {};
+        walks_.changes = changes;
     }
-    void gatherNestedStructure(std::span<const track_sector_t> blocks) const;
-    // The first subdirectory or partition below the current directory whose report does not
-    // let the image be saved, entering each as ls -D does, or none.
-    nested_damage nestedDamage(std::size_t depth);
-    // Every change of the image may change the directory: the next entry lookup starts at the
-    // directory start again, and the next question about its chain walks it again.
-    void forgetWalks() {
-        entryCursor_.valid = false;
-        directoryWalk_.valid = false;
-        for (enclosing_level_t& level : enclosing_) level.nested.reset();
-        ++walkGeneration_;
-        nestedSound_ = false;
-    }
-    bool walkDirectoryTree(std::span<const std::uint8_t, 16> pattern, const walk_callback& callback,
-                           const bytes_t& dirPath, const stop_predicate& stop, std::size_t depth);
-    // The walk of a partition table: every entry, then the directory tree of each partition.
-    bool walkPartitions(std::span<const std::uint8_t, 16> pattern, const walk_callback& callback,
-                        const stop_predicate& stop);
+    // The tree of directories, gathered by its one walk (disk_tree.cpp).
+    void gatherTree(DirectoryTree& tree) const;
+    // The walk of one directory of the tree, its chain ending at the structure claimed so far.
+    DirectoryListing walkOneDirectory(const DirectoryTree* tree, const directory_handle_t& directory) const;
+    // The tree when one is made or being made, else none; asks no walk.
+    const DirectoryTree* treeSoFar() const { return walks_.tree.get(); }
+    // Counts the changes that forgot the walks made: what was looked up in one holds while it stays.
+    std::uint64_t walkChanges() const { return walks_.changes; }
+    // Slot `index` of the current directory, walked afresh when the block of the entry that went
+    // out last to be written has changed.
+    const directory_slot_t* currentSlot(std::uint64_t index, bool includeEmpty);
+    // Whether a block's bytes are those of the block of the entry that went out last.
+    bool sameAsHandedOut(const std::uint8_t* block) const;
     void revertRecord(const undo_record_t& record);
     // readEntry's one body, with or without a sink.
-    entry_read_t readEntryChecked(const dir_entry_t& entry, std::vector<track_sector_t>* blocks,
-                                  const entry_sink_t* sink);
-    void readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vector<track_sector_t>* blocks);
-    std::uint8_t* geosInfoBlock(const dir_entry_t& entry);
+    entry_read_t readEntryChecked(const directory_handle_t& directory, const dir_entry_t& entry,
+                                  std::vector<track_sector_t>* blocks, const entry_sink_t* sink) const;
+    void readGeosFile(const directory_handle_t& directory, const dir_entry_t& entry, entry_read_t& read,
+                      std::vector<track_sector_t>* blocks) const;
+    const std::uint8_t* geosInfoBlock(const dir_entry_t& entry) const;
     void restoreGeometry(const undo_record_t& record);
 
     format_id formatId_;
@@ -757,8 +774,6 @@ private:
     path imagePath_;
     path sourcePath_;
     std::uint64_t entryCount_ = 0;
-    track_sector_t dirStart_{};
-    track_sector_t dirHeader_{};
     track_sector_t auxBlock_{};
     track_sector_t headerBlock_{};
     int highestFileType_ = kTypeRel;
@@ -773,21 +788,25 @@ private:
     bool unreadable_ = false;
     disk_geometry_t geometry_;
     UndoJournal journal_;
-    std::vector<dir_frame_t> dirStack_;
+    // The top directory, and the one the editing adapters are in (openDirectory, closeDirectory).
+    directory_handle_t top_;
+    directory_handle_t current_;
     std::vector<std::string> openerNotes_;
     // The entries noted damaged, by their stored bytes 2-31, and the outcome of reading each.
     std::vector<std::pair<dir_entry_t, read_outcome>> damagedEntries_;
-    entry_cursor_t entryCursor_;
-    // Kept by every walk of the chain (opening and a listing count the entries through one),
-    // so that the damage report does not walk it again.
-    mutable directory_walk_t directoryWalk_;
-    // One per entered frame, outermost first.
-    mutable std::vector<enclosing_level_t> enclosing_;
-    // Counts the changes that forget walks.
-    std::uint64_t walkGeneration_ = 0;
-    // The last save check found every subdirectory and partition below sound, and no change but
-    // an error byte came since.
-    bool nestedSound_ = false;
+    // The walks made since the last change: the top directory's (opening and a listing count
+    // its entries through it, so the damage report does not walk it again), the tree's, and
+    // those of directories the tree does not hold (one an edit left). Keyed by the handle.
+    struct walks_t {
+        std::uint64_t changes = 0;  // the changes that forgot walks, for whoever holds on to one
+        // The block of the entry that went out last to be written, as it was: a lookup that finds
+        // it changed walks the directory afresh.
+        std::optional<std::pair<track_sector_t, std::array<std::uint8_t, kBlockSize>>> handedOut;
+        std::optional<DirectoryListing> top;
+        std::unique_ptr<DirectoryTree> tree;
+        std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, DirectoryListing> detached;
+    };
+    mutable walks_t walks_;
 };
 
 }  // namespace platter

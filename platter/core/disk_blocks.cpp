@@ -83,15 +83,15 @@ bool Disk::findFreeSector(std::uint64_t track, track_sector_t& block, std::uint6
     return false;
 }
 
-bool Disk::getDiskName(std::span<std::uint8_t, 16> out) const {
-    const std::uint8_t* name = diskName();
+bool Disk::getDiskName(const directory_handle_t& directory, std::span<std::uint8_t, 16> out) const {
+    const std::uint8_t* name = directoryName(directory);
     if (!name) return false;
     std::copy_n(name, out.size(), out.begin());
     return true;
 }
 
-bool Disk::getDiskId(std::span<std::uint8_t, 5> out) const {
-    const std::uint8_t* id = diskId();
+bool Disk::getDiskId(const directory_handle_t& directory, std::span<std::uint8_t, 5> out) const {
+    const std::uint8_t* id = directoryId(directory);
     if (!id) return false;
     std::copy_n(id, out.size(), out.begin());
     return true;

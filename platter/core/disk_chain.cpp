@@ -4,6 +4,7 @@
 
 #include "platter/core/chain_walk.hpp"
 #include "platter/core/data_provider.hpp"
+#include "platter/core/directory_roles.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/core/last_block_byte.hpp"
 #include "platter/core/side_sectors.hpp"
@@ -51,45 +52,53 @@ bool cutAtOwnBlock(std::span<const track_sector_t> chain, std::span<const track_
 
 }  // namespace
 
-bool Disk::readChain(std::uint64_t track, std::uint64_t sector, std::uint32_t bamMode, std::uint64_t* size,
-                     bytes_t* data, track_sector_t* last, std::vector<track_sector_t>* blocks, bool wholeLastBlock,
-                     chain_stop_t* stop, walk_kind kind) {
-    if (track == 0) {
-        if (last) *last = makeBlock(0, sector);
-        if (size) *size = 0;
-        if (stop) *stop = chain_stop_t{};
-        return true;
+chain_stop_t Disk::followChain(const BlockRoles& roles, walk_kind kind, const track_sector_t& start,
+                               chain_data_t& out) const {
+    if (start.track == 0) {
+        out.last = makeBlock(0, start.sector);
+        return {};
     }
-    ChainWalk walk(*this, kind, makeBlock(track, sector));
-    std::uint64_t bytes = 0;
-    // BAM bits change after the walk: a change forgets the directory walk its roles look up.
-    std::vector<track_sector_t> walked;
+    ChainWalk walk(roles, kind, start);
     while (walk.going()) {
         const track_sector_t block = walk.block();
         const std::uint8_t* at = walkRead(walk);
         if (!at) break;
-        if (blocks) blocks->push_back(block);
-        if (bamMode != 0) walked.push_back(block);
+        if (out.blocks) out.blocks->push_back(block);
         const std::uint8_t linkTrack = at[0];
         const std::uint8_t linkSector = at[1];
         if (linkTrack != 0) {
-            appendData(data, at + 2, kDataPerBlock);
-            bytes += kDataPerBlock;
+            appendData(out.data, at + 2, kDataPerBlock);
+            out.size += kDataPerBlock;
             walk.follow(makeBlock(linkTrack, linkSector));
             continue;
         }
-        const std::uint64_t used = wholeLastBlock ? kDataPerBlock : (linkSector >= 2 ? linkSector - 1u : 0);
-        appendData(data, at + 2, used);
-        if (last) *last = block;
-        bytes += linkSector != 0 ? linkSector - 1u : 0;
+        const std::uint64_t used = out.wholeLastBlock ? kDataPerBlock : (linkSector >= 2 ? linkSector - 1u : 0);
+        appendData(out.data, at + 2, used);
+        out.last = block;
+        out.size += linkSector != 0 ? linkSector - 1u : 0;
         walk.finish();
     }
-    for (const track_sector_t& block : walked) {
-        if (isBlockFree(block) == (bamMode == 1)) toggleBlock(block);
+    return walk.stop();
+}
+
+bool Disk::readChain(std::uint64_t track, std::uint64_t sector, std::uint32_t bamMode, std::uint64_t* size,
+                     bytes_t* data, track_sector_t* last, std::vector<track_sector_t>* blocks, bool wholeLastBlock,
+                     chain_stop_t* stop, walk_kind kind) {
+    const track_sector_t start = makeBlock(track, sector);
+    const DirectoryRoles roles(*this, current_, kind == walk_kind::file ? start : noBlock());
+    // BAM bits change after the walk: a change forgets the walks its roles look up.
+    std::vector<track_sector_t> walked;
+    chain_data_t read{data, bamMode != 0 || blocks ? &walked : nullptr, wholeLastBlock};
+    const chain_stop_t ended = followChain(roles, kind, start, read);
+    if (blocks) blocks->insert(blocks->end(), walked.begin(), walked.end());
+    if (bamMode != 0) {
+        for (const track_sector_t& block : walked)
+            if (isBlockFree(block) == (bamMode == 1)) toggleBlock(block);
     }
-    if (size) *size = bytes;
-    if (stop) *stop = walk.stop();
-    switch (walk.stop().end) {
+    if (size) *size = read.size;
+    if (last) *last = read.last;
+    if (stop) *stop = ended;
+    switch (ended.end) {
         case chain_end::ended: return true;
         case chain_end::unreadable: lastError_ = kErrUnreadableBlock; break;
         case chain_end::leaves:
@@ -105,21 +114,17 @@ const std::uint8_t* Disk::walkRead(ChainWalk& walk) const {
     return walk.read() && provider_ ? provider_->dataAt(blockOffset(walk.block()), walk.block()) : nullptr;
 }
 
-block_role Disk::structureRole(const track_sector_t& block) const {
-    const auto headsFrame = [&](const dir_frame_t& frame) { return frame.headerBlock == block; };
-    if (block == headerBlock_ || block == dirHeader_ || std::any_of(dirStack_.begin(), dirStack_.end(), headsFrame))
-        return block_role::header;
+block_role Disk::structureRole(const directory_handle_t& directory, const track_sector_t& block) const {
+    if (block == headerBlock_ || block == directory.header || directory.headsEntered(block)) return block_role::header;
     return isBamBlock(block) ? block_role::bam : block_role::data;
 }
 
-block_role Disk::blockRole(const track_sector_t& block, walk_kind kind) const {
-    if (!holdsBlock(block)) return block_role::outside;
-    if (const block_role role = kind == walk_kind::raw ? block_role::data : structureRole(block);
-        role != block_role::data)
-        return role;
-    if (kind == walk_kind::file) {
-        if (const block_role role = structureAround(block); role != block_role::data) return role;
-    }
+block_role Disk::layoutRole(const directory_handle_t& directory, const track_sector_t& block, walk_kind kind) const {
+    if (!holdsBlock(directory, block)) return block_role::outside;
+    return kind == walk_kind::raw ? block_role::data : structureRole(directory, block);
+}
+
+block_role Disk::storageRole(const track_sector_t& block, walk_kind /*kind*/) const {
     if (!provider_) return block_role::lacking;
     const std::uint64_t offset = blockOffset(block);
     if (provider_->available(offset) < kBlockSize) return block_role::lacking;
@@ -127,30 +132,52 @@ block_role Disk::blockRole(const track_sector_t& block, walk_kind kind) const {
     return errorByteMarksBlockUnread(block) ? block_role::noData : block_role::data;
 }
 
-block_range_fault Disk::blockRangeFault(std::uint64_t track, std::uint64_t sector, std::uint64_t count) const {
+block_role Disk::roleIn(const directory_handle_t& directory, const track_sector_t& block, walk_kind kind,
+                        const track_sector_t& file, std::optional<structure_owner_t>* owner) const {
+    return DirectoryRoles(*this, directory, file).role(block, kind, owner);
+}
+
+block_range_fault Disk::blockRangeFault(const directory_handle_t& directory, std::uint64_t track, std::uint64_t sector,
+                                        std::uint64_t count) const {
     if (count == 0) return block_range_fault::none;
     track_sector_t block = makeBlock(track, sector);
-    if (!holdsBlock(block)) return block_range_fault::outsideImage;
+    if (!holdsBlock(directory, block)) return block_range_fault::outsideImage;
     for (std::uint64_t done = 0; done < count; ++done, block = nextAreaBlock(*this, block)) {
-        if (!holdsBlock(block)) return block_range_fault::pastEnd;
-        if (block.track == dirStart_.track) return block_range_fault::directoryTrack;
+        if (!holdsBlock(directory, block)) return block_range_fault::pastEnd;
+        if (block.track == directory.start.track) return block_range_fault::directoryTrack;
         if (!provider_ || provider_->available(blockOffset(block)) < kBlockSize) return block_range_fault::pastEnd;
     }
     return block_range_fault::none;
 }
 
-block_range_fault Disk::partitionFault(const dir_entry_t& entry) const {
+block_range_fault Disk::areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const {
     if (!holdsDirectory(entry)) return block_range_fault::none;
     if (entry.fileType() == kTypeCbm) {
-        if (const block_range_fault area = blockRangeFault(entry.bytes[3], entry.bytes[4], entry.blockCount());
+        if (const block_range_fault area =
+                blockRangeFault(directory, entry.bytes[3], entry.bytes[4], entry.blockCount());
             area != block_range_fault::none || entry.bytes[4] != 0)
             return area;
     }
     // A subdirectory (a partition that starts a track is one): its header links to a directory
     // of its own, never to one it is entered from.
     const std::uint8_t* header = blockData(entry.firstBlock());
-    if (header && startsEnclosingDirectory(makeBlock(header[0], header[1]))) return block_range_fault::enclosingStart;
+    if (header && directory.startsEnclosing(makeBlock(header[0], header[1]))) return block_range_fault::enclosingStart;
     return block_range_fault::none;
+}
+
+// The blocks of an area, read whole or not at all: a damaged area gives none of them.
+bool Disk::readArea(const directory_handle_t& directory, const dir_entry_t& entry, bytes_t* out,
+                    std::vector<track_sector_t>* blocks) const {
+    if (blockRangeFault(directory, entry.bytes[3], entry.bytes[4], entry.blockCount()) != block_range_fault::none)
+        return false;
+    track_sector_t block = makeBlock(entry.bytes[3], entry.bytes[4]);
+    for (std::uint64_t done = 0; done < entry.blockCount(); ++done, block = nextAreaBlock(*this, block)) {
+        const std::uint8_t* bytes = blockData(block);
+        if (!bytes || storageRole(block, walk_kind::raw) != block_role::data) return false;
+        appendData(out, bytes, kBlockSize);
+        if (blocks) blocks->push_back(block);
+    }
+    return true;
 }
 
 bool Disk::readBlockRange(std::uint64_t track, std::uint64_t sector, std::uint64_t count, std::uint32_t bamMode,
@@ -182,16 +209,27 @@ bool Disk::readBlockRange(std::uint64_t track, std::uint64_t sector, std::uint64
     return true;
 }
 
-bool Disk::readFileBlocks(const dir_entry_t& entry, std::uint32_t bamMode, std::vector<track_sector_t>& blocks) {
+bool Disk::readFileBlocks(const directory_handle_t& directory, const dir_entry_t& entry, std::uint32_t bamMode,
+                          std::vector<track_sector_t>& blocks) {
     // A tape, a partition table and a partition of block lists keep no chains of blocks.
     if (!isCbmDosImage() || hasPartitionTable()) return true;
     const bool geos = isGeosFile(entry);
-    if (entry.fileType() == kTypeCbm && hasCbmPartitions() && !geos)
+    if (entry.fileType() == kTypeCbm && hasCbmPartitions() && !geos) {
+        if (bamMode == 0) return readArea(directory, entry, nullptr, &blocks);
         return readBlockRange(entry.bytes[3], entry.bytes[4], entry.blockCount(), bamMode, nullptr, &blocks);
-    std::uint64_t size = 0;
+    }
     const walk_kind kind = entryWalkKind(entry);
+    const DirectoryRoles roles(*this, directory, entry);
     const auto readPart = [&](const track_sector_t& start) {
-        return readChain(start.track, start.sector, bamMode, &size, nullptr, nullptr, &blocks, false, nullptr, kind);
+        std::vector<track_sector_t> walked;
+        chain_data_t read{nullptr, &walked};
+        const bool whole = followChain(roles, kind, start, read).whole();
+        blocks.insert(blocks.end(), walked.begin(), walked.end());
+        if (bamMode != 0) {
+            for (const track_sector_t& block : walked)
+                if (isBlockFree(block) == (bamMode == 1)) toggleBlock(block);
+        }
+        return whole;
     };
     if (!geos) {
         if (!readPart(entry.firstBlock())) return false;
@@ -200,7 +238,7 @@ bool Disk::readFileBlocks(const dir_entry_t& entry, std::uint32_t bamMode, std::
     bool ok = readPart(entry.sideBlock()) && readPart(entry.firstBlock());
     if (ok && entry.geosStructure() == 1) {
         // Copy the index first: freeing the records journals but the block stays put.
-        std::uint8_t index[kBlockSize];
+        std::array<std::uint8_t, kBlockSize> index{};
         ok = readSector(entry.firstBlock(), index);
         for (std::size_t i = 2; ok && i + 1 < kBlockSize; i += 2) {
             if (index[i] == 0) {
@@ -213,7 +251,9 @@ bool Disk::readFileBlocks(const dir_entry_t& entry, std::uint32_t bamMode, std::
     return ok;
 }
 
-void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vector<track_sector_t>* blocks) {
+void Disk::readGeosFile(const directory_handle_t& directory, const dir_entry_t& entry, entry_read_t& read,
+                        std::vector<track_sector_t>* blocks) const {
+    const DirectoryRoles roles(*this, directory, entry.firstBlock());
     bytes_t& out = read.bytes;
     const bool vlir = entry.geosStructure() == 1;
     out.resize(kDataPerBlock, 0);
@@ -223,7 +263,7 @@ void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vecto
 
     // The info block first: without it there is no GEOS Convert form.
     const track_sector_t infoBlock = entry.sideBlock();
-    ChainWalk infoWalk(*this, walk_kind::file, infoBlock, 1);
+    ChainWalk infoWalk(roles, walk_kind::file, infoBlock, 1);
     const std::uint8_t* info = walkRead(infoWalk);
     if (!info) {
         out.clear();
@@ -239,15 +279,14 @@ void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vecto
             if (entry.blockCount() > 1) read.outcome = read_outcome::cutShort;
             return;
         }
-        std::uint64_t size = 0;
-        track_sector_t last = noBlock();
         std::vector<track_sector_t> chain;
         const std::size_t dataAt = out.size();
-        readChain(entry.bytes[3], entry.bytes[4], 0, &size, &out, &last, &chain, false, &read.stop);
+        chain_data_t data{&out, &chain};
+        read.stop = followChain(roles, walk_kind::file, entry.firstBlock(), data);
         if (cutAtOwnBlock(chain, std::span(&infoBlock, 1), infoBlock, dataAt, read)) return;
         if (blocks) blocks->insert(blocks->end(), chain.begin(), chain.end());
         read.outcome = read.stop.whole() ? read_outcome::whole : read_outcome::cutShort;
-        if (read.whole()) keepUnsizedLastBlock(*this, last, size, std::nullopt, read);
+        if (read.whole()) keepUnsizedLastBlock(*this, data.last, data.size, std::nullopt, read);
         return;
     }
     // An index block that is the info block holds no record table of its own.
@@ -256,9 +295,11 @@ void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vecto
         read.outcome = read_outcome::cutShort;
         return;
     }
-    ChainWalk indexWalk(*this, walk_kind::file, entry.firstBlock(), 1);
-    std::uint8_t index[kBlockSize];
-    if (!walkRead(indexWalk) || !readSector(entry.firstBlock(), index)) {
+    ChainWalk indexWalk(roles, walk_kind::file, entry.firstBlock(), 1);
+    std::array<std::uint8_t, kBlockSize> index{};
+    if (const std::uint8_t* stored = walkRead(indexWalk)) {
+        std::copy_n(stored, kBlockSize, index.begin());
+    } else {
         read.stop = indexWalk.stop();
         read.outcome = read_outcome::cutShort;
         return;
@@ -288,19 +329,19 @@ void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vecto
         }
         const std::size_t padded = (out.size() + kDataPerBlock - 1) / kDataPerBlock * kDataPerBlock;
         out.resize(padded, 0);
-        std::uint64_t size = 0;
-        track_sector_t last = noBlock();
         std::vector<track_sector_t> recordBlocks;
-        const bool ok = readChain(index[i], index[i + 1], 0, &size, &out, &last, &recordBlocks, false, &read.stop);
+        chain_data_t data{&out, &recordBlocks};
+        read.stop = followChain(roles, walk_kind::file, makeBlock(index[i], index[i + 1]), data);
         const std::array<track_sector_t, 2> own{entry.firstBlock(), infoBlock};
         if (cutAtOwnBlock(recordBlocks, own, entry.firstBlock(), padded, read)) return;
-        if (!ok) {
+        if (!read.stop.whole()) {
             read.outcome = read_outcome::cutShort;
             return;
         }
         if (blocks) blocks->insert(blocks->end(), recordBlocks.begin(), recordBlocks.end());
         const std::size_t before = out.size();
-        keepUnsizedLastBlock(*this, last, size, record, read);
+        std::uint64_t size = data.size;
+        keepUnsizedLastBlock(*this, data.last, size, record, read);
         size += out.size() - before;
         const std::uint64_t count = recordBlocks.size();
         const std::uint64_t lastBytes = size - kDataPerBlock * (count - 1);
@@ -315,27 +356,29 @@ void Disk::noteEntryDamage(const dir_entry_t& entry, read_outcome outcome, std::
     if (!text.empty()) noteDamage(std::move(text));
 }
 
-entry_read_t Disk::readEntry(const dir_entry_t& entry, std::vector<track_sector_t>* blocks) {
-    return readEntryChecked(entry, blocks, nullptr);
+entry_read_t Disk::readEntry(const directory_handle_t& directory, const dir_entry_t& entry,
+                             std::vector<track_sector_t>* blocks) const {
+    return readEntryChecked(directory, entry, blocks, nullptr);
 }
 
-entry_read_t Disk::readEntry(const dir_entry_t& entry, const entry_sink_t& sink, std::vector<track_sector_t>* blocks) {
-    entry_read_t read = readEntryChecked(entry, blocks, &sink);
+entry_read_t Disk::readEntry(const directory_handle_t& directory, const dir_entry_t& entry, const entry_sink_t& sink,
+                             std::vector<track_sector_t>* blocks) const {
+    entry_read_t read = readEntryChecked(directory, entry, blocks, &sink);
     read.take(read.bytes, &sink);
     read.bytes = {};
     return read;
 }
 
 // An area its kind cannot use is refused before any of it is read.
-entry_read_t Disk::readEntryChecked(const dir_entry_t& entry, std::vector<track_sector_t>* blocks,
-                                    const entry_sink_t* sink) {
-    if (const block_range_fault area = partitionFault(entry); area != block_range_fault::none) {
+entry_read_t Disk::readEntryChecked(const directory_handle_t& directory, const dir_entry_t& entry,
+                                    std::vector<track_sector_t>* blocks, const entry_sink_t* sink) const {
+    if (const block_range_fault area = partitionFault(directory, entry); area != block_range_fault::none) {
         entry_read_t refused;
         refused.outcome = read_outcome::areaFault;
         refused.area = area;
         return refused;
     }
-    entry_read_t read = readEntryData(entry, blocks, sink);
+    entry_read_t read = readEntryData(directory, entry, blocks, sink);
     const auto noted = std::find_if(damagedEntries_.begin(), damagedEntries_.end(), [&](const auto& damaged) {
         return std::equal(entry.bytes.begin() + 2, entry.bytes.end(), damaged.first.bytes.begin() + 2);
     });
@@ -346,49 +389,45 @@ entry_read_t Disk::readEntryChecked(const dir_entry_t& entry, std::vector<track_
     return read;
 }
 
-entry_read_t Disk::readEntryData(const dir_entry_t& entry, std::vector<track_sector_t>* blocks,
-                                 const entry_sink_t* /*sink*/) {
+entry_read_t Disk::readEntryData(const directory_handle_t& directory, const dir_entry_t& entry,
+                                 std::vector<track_sector_t>* blocks, const entry_sink_t* /*sink*/) const {
     entry_read_t read;
     // A GEOS file by its entry whose info block the image lacks is read as one: it fails there.
     if (isGeosFile(entry) || (entry.saysGeos() && entry.bytes[24] != 0)) {
-        readGeosFile(entry, read, blocks);
+        readGeosFile(directory, entry, read, blocks);
         return read;
     }
     if (entry.fileType() == kTypeCbm && hasCbmPartitions()) {
-        if (!readBlockRange(entry.bytes[3], entry.bytes[4], entry.blockCount(), 0, &read.bytes)) {
+        if (!readArea(directory, entry, &read.bytes, nullptr)) {
             read.bytes.clear();
             read.outcome = read_outcome::unreadable;
         }
         return read;
     }
-    // No first block: an entry without data (directory art: a DEL entry, or one of no blocks)
-    // is whole and empty, any other holds nothing that can be read. So is an entry of no blocks,
-    // of any type but one holding a directory, whose first block is the directory's own or
-    // other structure: art too.
-    const bool art = entry.blockCount() == 0 && !holdsDirectory(entry) &&
-                     isStructure(blockRole(entry.firstBlock(), walk_kind::file));
-    if (entry.firstBlock().track == 0 || art) {
+    // No first block, or directory art: an entry without data (a DEL entry, or one of no
+    // blocks) is whole and empty, any other holds nothing that can be read.
+    if (entry.firstBlock().track == 0 || isArt(directory, entry)) {
         if (entry.fileType() != kTypeDel && entry.blockCount() != 0) read.outcome = read_outcome::unreadable;
         return read;
     }
-    std::uint64_t size = 0;
-    track_sector_t last = noBlock();
     // A REL file with side sectors is held against them, which needs its chain's blocks.
     const bool listed = entry.fileType() == kTypeRel && entry.sideBlock().track != 0;
     std::vector<track_sector_t> chain;
-    readChain(entry.bytes[3], entry.bytes[4], 0, &size, &read.bytes, &last, listed ? &chain : blocks, false, &read.stop,
-              entryWalkKind(entry));
+    const walk_kind kind = entryWalkKind(entry);
+    const DirectoryRoles roles(*this, directory, entry);
+    chain_data_t data{&read.bytes, listed ? &chain : blocks};
+    read.stop = followChain(roles, kind, entry.firstBlock(), data);
     read.outcome = outcomeOf(read.stop, !read.bytes.empty());
     if (listed) {
-        holdAgainstSideSectors(*this, entry, chain, read);
+        holdAgainstSideSectors(*this, roles, entry, chain, read);
         if (blocks) blocks->insert(blocks->end(), chain.begin(), chain.end());
     }
-    if (read.whole()) keepUnsizedLastBlock(*this, last, size, std::nullopt, read);
+    if (read.whole()) keepUnsizedLastBlock(*this, data.last, data.size, std::nullopt, read);
     return read;
 }
 
 std::uint64_t Disk::readImageBytes(std::uint64_t offset, std::uint64_t end, entry_read_t& read,
-                                   const entry_sink_t* sink) {
+                                   const entry_sink_t* sink) const {
     constexpr std::uint64_t kPiece = std::uint64_t{1} << 20;
     DataProvider* provider = dataProvider();
     if (provider == nullptr || offset >= end) return offset;
@@ -453,16 +492,11 @@ bool Disk::nextBlock(track_sector_t& block) {
     return true;
 }
 
-chain_stop_t Disk::directoryStop() const {
-    chain_stop_t stop = directoryWalkStop();
-    if (!stop.whole() && stop.from.isNone() && !dirStack_.empty()) stop.from = dirHeader_;
-    return stop;
-}
-
-chain_stop_t Disk::chainStop(const track_sector_t& start, walk_kind kind, std::vector<track_sector_t>* blocks) const {
+chain_stop_t Disk::chainStop(const BlockRoles& roles, walk_kind kind, const track_sector_t& start,
+                             std::vector<track_sector_t>* blocks) const {
     // A CBM link to track 0 leads nowhere: an empty chain.
     if (start.track == 0 && !isValidBlock(start)) return chain_stop_t{};
-    ChainWalk walk(*this, kind, start);
+    ChainWalk walk(roles, kind, start);
     while (walk.going()) {
         const track_sector_t block = walk.block();
         const std::uint8_t* data = walkRead(walk);

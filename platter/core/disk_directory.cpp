@@ -1,8 +1,7 @@
 #include <algorithm>
-#include <limits>
 
 #include "platter/core/disk.hpp"
-#include "platter/core/cbm_wildcard.hpp"
+#include "platter/core/directory_roles.hpp"
 #include "platter/core/format_registry.hpp"
 
 namespace platter {
@@ -15,26 +14,6 @@ bool slotCounts(const std::uint8_t* entry, bool includeEmpty) {
     if (entry[2] != 0) return true;
     return includeEmpty && std::any_of(entry + 16, entry + 32, [](std::uint8_t b) { return b != 0; });
 }
-
-// A directory chain of CBM blocks: eight entries a block, linked by its first two bytes.
-struct cbm_directory_chain_t {
-    static constexpr std::size_t kEntries = Disk::kEntriesPerBlock;
-    static constexpr std::size_t kEntryBytes = dir_entry_t::kSize;
-    static constexpr std::size_t kBlockBytes = Disk::kBlockSize;
-    static constexpr std::size_t maxBlocks = std::numeric_limits<std::size_t>::max();
-    Disk& disk;
-    bool includeEmpty;
-
-    // Null where the chain rule ends the walk: a block outside the image or the partition
-    // entered, a header or BAM block, or one the image lacks or cannot read.
-    std::uint8_t* block(const track_sector_t& at) {
-        return disk.blockRole(at, walk_kind::directory) == block_role::data ? disk.blockPointer(at) : nullptr;
-    }
-    static track_sector_t next(const std::uint8_t* data) {
-        return data[0] == 0 ? noBlock() : makeBlock(data[0], data[1]);
-    }
-    bool counts(const std::uint8_t* entry) const { return slotCounts(entry, includeEmpty); }
-};
 
 struct geos_field_info_t {
     std::size_t offset;
@@ -57,126 +36,136 @@ constexpr geos_field_info_t geosFieldInfo(geos_info_field field) {
 
 }  // namespace
 
-std::uint64_t Disk::countDirectoryEntries() {
-    std::uint64_t count = 0;
-    for (const track_sector_t& block : directoryChain()) {
-        const std::uint8_t* data = blockPointer(block);
-        if (!data) break;
-        for (std::uint64_t k = 0; k < kEntriesPerBlock; ++k) {
-            if (includeEmpty_ || data[k * 32 + 2] != 0) ++count;
+// A CBM directory: a chain of blocks of eight entries, linked by their first two bytes.
+DirectoryListing Disk::readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const {
+    DirectoryListing listing;
+    std::vector<track_sector_t> blocks;
+    const chain_stop_t stop = chainStop(roles, walk_kind::directory, directory.start, &blocks);
+    for (const track_sector_t& block : blocks) {
+        const std::uint8_t* data = blockData(block);
+        for (std::uint64_t k = 0; data && k < kEntriesPerBlock; ++k) {
+            const std::uint8_t* entry = data + k * dir_entry_t::kSize;
+            listing.add({dir_entry_t::fromBytes(std::span<const std::uint8_t>(entry, dir_entry_t::kSize)),
+                         entry_slot_t{block, k * dir_entry_t::kSize}, slotCounts(entry, false),
+                         slotCounts(entry, true)});
         }
     }
-    entryCount_ = count;
-    return count;
+    listing.setChain(std::move(blocks), stop);
+    return listing;
 }
 
-std::vector<track_sector_t> Disk::directoryChain() const {
-    std::vector<track_sector_t> blocks;
-    const chain_stop_t stop = walkDirectoryChain(blocks);
-    directoryWalk_ = {true, dirStart_, stop, blocks, false};
-    return blocks;
+DirectoryListing Disk::walkOneDirectory(const DirectoryTree* tree, const directory_handle_t& directory) const {
+    const DirectoryRoles roles(*this, directory, tree);
+    return readDirectory(directory, roles);
 }
 
-const std::vector<track_sector_t>& Disk::directoryBlocks() const {
-    if (!directoryWalk_.valid || directoryWalk_.start != dirStart_) directoryChain();
-    if (!directoryWalk_.sorted) {
-        std::sort(directoryWalk_.blocks.begin(), directoryWalk_.blocks.end());
-        directoryWalk_.sorted = true;
+const DirectoryListing& Disk::entries(const directory_handle_t& directory) const {
+    if (directory == top_) {
+        if (!walks_.top) walks_.top = walkOneDirectory(nullptr, top_);
+        return *walks_.top;
     }
-    return directoryWalk_.blocks;
+    const DirectoryTree& tree = this->tree();
+    if (const directory_node_t* node = tree.find(directory)) return node->listing;
+    const auto key = std::tuple{directory.start, directory.header, directory.depth};
+    auto found = walks_.detached.find(key);
+    if (found == walks_.detached.end()) found = walks_.detached.emplace(key, walkOneDirectory(&tree, directory)).first;
+    return found->second;
 }
 
-const chain_stop_t& Disk::directoryWalkStop() const {
-    if (!directoryWalk_.valid || directoryWalk_.start != dirStart_) directoryChain();
-    return directoryWalk_.stop;
+std::uint64_t Disk::entryCount(const directory_handle_t& directory, bool withEmpty) const {
+    const DirectoryListing& listing = entries(directory);
+    return withEmpty ? listing.slots().size() : listing.count(false);
 }
 
-chain_stop_t Disk::walkDirectoryChain(std::vector<track_sector_t>& blocks) const {
-    return chainStop(dirStart_, walk_kind::directory, &blocks);
+// Counts afresh: what was written into the directory since, journalled or not, is seen.
+std::uint64_t Disk::countDirectoryEntries() {
+    forgetWalks();
+    entryCount_ = entryCount(current_, includeEmpty_);
+    return entryCount_;
 }
 
-std::vector<entry_slot_t> Disk::directorySlots() {
+chain_stop_t Disk::directoryStop(const directory_handle_t& directory) const {
+    chain_stop_t stop = entries(directory).stop;
+    if (!stop.whole() && stop.from.isNone() && !directory.atTop()) stop.from = directory.header;
+    return stop;
+}
+
+std::vector<entry_slot_t> Disk::directorySlots() const {
     std::vector<entry_slot_t> slots;
-    for (const track_sector_t& block : directoryChain()) {
-        for (std::uint64_t k = 0; k < kEntriesPerBlock; ++k) slots.push_back(entry_slot_t{block, k * 32});
-    }
+    for (const directory_slot_t& slot : entries(current_).slots()) slots.push_back(slot.place);
     return slots;
 }
 
-// Goes on from the entry found last when it can (entry_cursor_t), else from the directory start;
-// either way the same blocks count, in the same order, with the same loop check.
+// A position in the listing of the current directory; the entry is the one stored in its block,
+// which the caller may write: the next lookup walks the directory afresh.
 std::uint8_t* Disk::locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* outBlock,
                                 std::uint64_t* outSlot) {
-    cbm_directory_chain_t chain{*this, includeEmpty};
-    std::uint8_t* entry = entryCursor_.find(dirStart_, includeEmpty, index, chain);
-    if (entry) entryCursor_.tellPlace(outBlock, outSlot);
-    return entry;
+    const directory_slot_t* slot = entries(current_).entry(index, includeEmpty);
+    std::uint8_t* block = slot ? blockPointer(slot->place.block) : nullptr;
+    // Its block is the one that went out last, read again: unchanged, the slot holds.
+    if (walks_.handedOut && (!block || walks_.handedOut->first != slot->place.block || !sameAsHandedOut(block))) {
+        slot = currentSlot(index, includeEmpty);
+        block = slot ? blockPointer(slot->place.block) : nullptr;
+    }
+    if (!block) return nullptr;
+    if (outBlock) *outBlock = slot->place.block;
+    if (outSlot) *outSlot = entries(current_).slotNumber(*slot);
+    walks_.handedOut.emplace(slot->place.block, std::array<std::uint8_t, kBlockSize>{});
+    std::copy_n(block, kBlockSize, walks_.handedOut->second.begin());
+    return block + slot->place.offset;
+}
+
+bool Disk::sameAsHandedOut(const std::uint8_t* block) const {
+    return block && std::equal(walks_.handedOut->second.begin(), walks_.handedOut->second.end(), block);
+}
+
+const directory_slot_t* Disk::currentSlot(std::uint64_t index, bool includeEmpty) {
+    if (walks_.handedOut) {
+        if (!sameAsHandedOut(blockData(walks_.handedOut->first))) forgetWalks();
+        walks_.handedOut.reset();
+    }
+    return entries(current_).entry(index, includeEmpty);
 }
 
 bool Disk::getEntry(std::uint64_t index, bool includeEmpty, dir_entry_t& out) {
-    track_sector_t block;
-    std::uint64_t slot = 0;
-    return getEntryAndLocation(index, includeEmpty, out, block, slot);
+    const directory_slot_t* slot = currentSlot(index, includeEmpty);
+    if (!slot) return false;
+    out = slot->entry;
+    return true;
 }
 
 bool Disk::getEntryAndLocation(std::uint64_t index, bool includeEmpty, dir_entry_t& out, track_sector_t& block,
                                std::uint64_t& slot) {
-    const std::uint8_t* entry = locateEntry(index, includeEmpty, &block, &slot);
-    if (!entry) return false;
-    out = dir_entry_t::fromBytes(std::span<const std::uint8_t>(entry, dir_entry_t::kSize));
+    const directory_slot_t* found = currentSlot(index, includeEmpty);
+    if (!found) return false;
+    out = found->entry;
+    block = found->place.block;
+    slot = entries(current_).slotNumber(*found);
     return true;
-}
-
-bool Disk::subdirectoryStart(const dir_entry_t& entry, track_sector_t& first) {
-    if (!holdsDirectory(entry) || partitionFault(entry) != block_range_fault::none) return false;
-    // A 1581 partition is entered only when it starts a track.
-    if (entry.fileType() == kTypeCbm && entry.bytes[4] != 0) return false;
-    const std::uint8_t* header = blockPointer(entry.firstBlock());
-    if (!header) return false;
-    first = makeBlock(header[0], header[1]);
-    return true;
-}
-
-bool Disk::startsEnclosingDirectory(const track_sector_t& first) const {
-    return first == dirStart_ || std::any_of(dirStack_.begin(), dirStack_.end(),
-                                             [&](const dir_frame_t& frame) { return frame.savedStart == first; });
 }
 
 bool Disk::openDirectory(const dir_entry_t& entry, track_sector_t& first, bool recordUndo) {
-    if (!subdirectoryStart(entry, first)) return false;
-    // A first block the image lacks is entered: the walk of the directory says where it leads.
-    // The directory left stays structure to a file's chain inside.
-    directoryBlocks();
-    enclosing_.push_back(
-        {dirStart_, std::move(directoryWalk_.blocks), std::move(directoryWalk_.nested), walkGeneration_});
-    directoryWalk_.valid = false;
-    dirStack_.push_back(dir_frame_t{dirStart_, entry.fileType(), entry.firstBlock(), dirHeader_, entry.blockCount()});
-    dirStart_ = first;
-    dirHeader_ = entry.firstBlock();
+    entered_directory_t entered = enter(current_, entry);
+    if (!entered.directory) return false;
+    first = entered.directory->start;
+    current_ = std::move(*entered.directory);
     countDirectoryEntries();
     if (recordUndo) pushUndoRecord(kUndoOpenDir, track_sector_t{}, 0, {}, "Open Dir");
     return true;
 }
 
 bool Disk::closeDirectory(bool recordUndo) {
-    if (dirStack_.empty()) return false;
-    const dir_frame_t frame = dirStack_.back();
-    dirStack_.pop_back();
-    enclosing_level_t left = std::move(enclosing_.back());
-    enclosing_.pop_back();
-    dirStart_ = frame.savedStart;
-    dirHeader_ = frame.savedHeader;
+    if (current_.atTop()) return false;
+    const directory_handle_t left = current_;
+    current_ = *left.parent;
     countDirectoryEntries();
-    // Unchanged since it was left: what its entries name still holds.
-    if (left.generation == walkGeneration_ && directoryWalk_.start == left.start)
-        directoryWalk_.nested = std::move(left.nested);
     if (recordUndo) {
         // Remember which entry was entered, so that undo re-enters it.
         std::uint64_t entered = 0;
         for (std::uint64_t i = 0;; ++i) {
             const std::uint8_t* e = locateEntry(i, includeEmpty_);
             if (!e) break;
-            if (makeBlock(e[3], e[4]) == frame.headerBlock && (e[2] & 7) == frame.entryType) {
+            if (makeBlock(e[3], e[4]) == left.header && (e[2] & 7) == left.entryType) {
                 entered = i;
                 break;
             }
@@ -184,86 +173,6 @@ bool Disk::closeDirectory(bool recordUndo) {
         pushUndoRecord(kUndoCloseDir, track_sector_t{}, entered, {}, "Open Dir");
     }
     return true;
-}
-
-bool Disk::walkDirectory(std::span<const std::uint8_t, 16> pattern, const walk_callback& callback,
-                         const stop_predicate& stop) {
-    if (hasPartitionTable()) return walkPartitions(pattern, callback, stop);
-    return walkDirectoryTree(pattern, callback, bytes_t{}, stop, 0);
-}
-
-// A partition is a directory tree of its own, walked with its name in front of its paths. The
-// walk holds each partition only while it walks it; one that is open elsewhere stays open.
-bool Disk::walkPartitions(std::span<const std::uint8_t, 16> pattern, const walk_callback& callback,
-                          const stop_predicate& stop) {
-    lastError_ = kErrNone;
-    bool result = false;
-    const std::uint64_t count = countDirectoryEntries();
-    for (std::uint64_t index = 0; index < count; ++index) {
-        const std::uint8_t* stored = locateEntry(index, includeEmpty_);
-        if (!stored) break;
-        const dir_entry_t entry = dir_entry_t::fromBytes(std::span<const std::uint8_t>(stored, dir_entry_t::kSize));
-        if (cbmWildcardMatch(pattern, entry.name())) {
-            callback(stored, bytes_t{});
-            result = true;
-        }
-        if (const std::shared_ptr<Disk> partition = openPartition(entry)) {
-            const bytes_t name(entry.name().begin(), entry.name().end());
-            const auto inner = [&](const std::uint8_t* found, const bytes_t& innerPath) {
-                bytes_t full = name;
-                if (!innerPath.empty()) full.push_back('/');
-                full.insert(full.end(), innerPath.begin(), innerPath.end());
-                callback(found, full);
-            };
-            result = partition->walkDirectory(pattern, inner, stop) || result;
-        }
-        if (stop && stop()) break;
-    }
-    return result;
-}
-
-bool Disk::walkDirectoryTree(std::span<const std::uint8_t, 16> pattern, const walk_callback& callback,
-                             const bytes_t& dirPath, const stop_predicate& stop, std::size_t depth) {
-    lastError_ = kErrNone;
-    bool result = false;
-    for (std::uint64_t index = 0;; ++index) {
-        const std::uint8_t* stored = locateEntry(index, includeEmpty_);
-        if (!stored) break;
-        const dir_entry_t entry = dir_entry_t::fromBytes(std::span<const std::uint8_t>(stored, dir_entry_t::kSize));
-        if (cbmWildcardMatch(pattern, entry.name())) {
-            callback(stored, dirPath);
-            result = true;
-        }
-        // One that leads back into a directory it is entered from is its area's fault.
-        if (partitionFault(entry) == block_range_fault::enclosingStart) {
-            lastError_ = kErrDirectoryLoop;
-            return false;
-        }
-        track_sector_t first;
-        if (subdirectoryStart(entry, first)) {
-            if (depth + 1 >= kMaxDirectoryDepth) {
-                lastError_ = kErrDirectoryLoop;
-                return false;
-            }
-            if (openDirectory(entry, first, true)) {
-                bytes_t subPath = dirPath;
-                if (!subPath.empty()) subPath.push_back('/');
-                subPath.insert(subPath.end(), entry.name().begin(), entry.name().end());
-                const bool sub = walkDirectoryTree(pattern, callback, subPath, stop, depth + 1);
-                const std::uint32_t subError = lastError_;
-                closeDirectory(true);
-                if (subError == kErrDirectoryLoop) {
-                    lastError_ = subError;
-                    return false;
-                }
-                result = result || sub;
-                // Entries of this directory may have moved while the
-                // subdirectory was open; the current entry index still holds.
-            }
-        }
-        if (stop && stop()) break;
-    }
-    return result;
 }
 
 std::uint16_t Disk::loadAddress(std::uint64_t index) {
@@ -280,12 +189,12 @@ const container_format_t* Disk::fileTypeInfo(const dir_entry_t& entry) const {
     return formatByCbmType(entry.fileType());
 }
 
-bool Disk::isGeosFile(const dir_entry_t& entry) {
+bool Disk::isGeosFile(const dir_entry_t& entry) const {
     if (!entry.saysGeos() || (entry.bytes[21] == 0 && entry.bytes[22] == 0)) return false;
-    return blockPointer(entry.sideBlock()) != nullptr;
+    return blockData(entry.sideBlock()) != nullptr;
 }
 
-std::uint8_t* Disk::geosInfoBlock(const dir_entry_t& entry) { return blockPointer(entry.sideBlock()); }
+const std::uint8_t* Disk::geosInfoBlock(const dir_entry_t& entry) const { return blockData(entry.sideBlock()); }
 
 std::uint16_t Disk::geosInfoWord(const dir_entry_t& entry, geos_info_field field) {
     const std::uint8_t* info = geosInfoBlock(entry);

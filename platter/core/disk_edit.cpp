@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platter/core/directory_roles.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/core/library_options.hpp"
 
@@ -61,7 +62,9 @@ bool Disk::findEntrySlot(std::uint64_t index, std::vector<entry_slot_t>& slots) 
     std::uint64_t passed = 0;
     track_sector_t lastBlock{};
     // A directory that does not end whole has no slot to give: it is not written to.
-    ChainWalk walk(*this, walk_kind::directory, dirStart_.track == 0 ? noBlock() : dirStart_);
+    const track_sector_t& start = current_.start;
+    const DirectoryRoles roles(*this, current_);
+    ChainWalk walk(roles, walk_kind::directory, start.track == 0 ? noBlock() : start);
     while (walk.going()) {
         const track_sector_t block = walk.block();
         const std::uint8_t* data = walkRead(walk);
@@ -113,7 +116,7 @@ bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32
     };
     if (count == 0 && index < 0) {
         setModified(true);
-        if (!fillSlot(entry_slot_t{dirStart_, 0}, entry.bytes.data())) return false;
+        if (!fillSlot(entry_slot_t{current_.start, 0}, entry.bytes.data())) return false;
         countDirectoryEntries();
         group.commit("Insert");
         return true;
@@ -159,8 +162,8 @@ bool Disk::setParentLink(const entry_slot_t& slot) {
 }
 
 void Disk::updateParentDirectory() {
-    if (dirStack_.empty() || dirStack_.back().entryType != kTypeDir) return;
-    const std::uint8_t* header = blockPointer(dirStack_.back().headerBlock);
+    if (current_.atTop() || current_.entryType != kTypeDir) return;
+    const std::uint8_t* header = blockPointer(current_.header);
     if (!header) return;
     const track_sector_t parent = makeBlock(header[36], header[37]);
     const std::uint8_t typeOffset = header[38];
@@ -168,7 +171,7 @@ void Disk::updateParentDirectory() {
     // anywhere in the parent block.
     if (typeOffset % 32 != 2) return;
     std::uint64_t bytes = 0;
-    const track_sector_t& start = dirStack_.back().headerBlock;
+    const track_sector_t& start = current_.header;
     if (!readChain(start.track, start.sector, 0, &bytes, nullptr, nullptr, nullptr, false, nullptr, walk_kind::raw))
         return;
     const std::uint64_t blocks = (bytes + 253) / 254;

@@ -75,14 +75,11 @@ bool Disk::expandFileName(int mode, std::uint64_t index) {
 }
 
 bool Disk::findEntryByName(std::span<const std::uint8_t, 16> name, std::uint64_t& index, bool prgOnly) {
-    const auto nameEnd = std::find(name.begin(), name.end(), kPadding);
     for (std::uint64_t i = 0;; ++i) {
         dir_entry_t entry;
         if (!getEntry(i, includeEmpty_, entry)) return false;
         if (prgOnly && entry.fileType() != kTypePrg) continue;
-        const auto candidate = entry.name();
-        const auto candidateEnd = std::find(candidate.begin(), candidate.end(), kPadding);
-        if (std::equal(name.begin(), nameEnd, candidate.begin(), candidateEnd)) {
+        if (sameName(name, entry.name())) {
             index = i;
             return true;
         }

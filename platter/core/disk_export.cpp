@@ -8,7 +8,7 @@
 #include "platter/core/host_names.hpp"
 #include "platter/core/library_options.hpp"
 #include "platter/core/listing_draw.hpp"
-#include "platter/core/listing_walk.hpp"
+#include "platter/core/tree_walk.hpp"
 #include "platter/core/picture_export.hpp"
 #include "platter/petscii/html_converter.hpp"
 #include "platter/petscii/p00_header.hpp"
@@ -74,95 +74,89 @@ bool makeDirectory(const std::filesystem::path& directory) {
     return std::filesystem::is_directory(directory, error);
 }
 
-// One exportFiles run: the walk, the names handed out and the first failure.
-class FileExport {
+// One exportFiles run, a visitor of the tree walk: the host directories it is in, the names
+// handed out and the first failure. A subdirectory or a partition of a partition table goes into
+// a host directory named after it.
+class FileExport final : public TreeVisitor {
 public:
-    FileExport(Disk& disk, const export_options_t& options, const PetsciiWriter& writer)
-        : disk_(disk), options_(options), writer_(writer), walk_(disk) {}
+    FileExport(const export_options_t& options, const PetsciiWriter& writer, const std::filesystem::path& target)
+        : options_(options), writer_(writer), hosts_{{target, {}}} {}
 
-    std::uint32_t run(const std::filesystem::path& target) {
-        exportDirectory(target);
-        return failure_;
+    std::uint32_t failure() const { return failure_; }
+
+    bool directory(Disk& /*disk*/, const directory_handle_t& /*directory*/) override {
+        if (makeDirectory(hosts_.back().path)) return true;
+        fail(kErrOpenFile);
+        return false;
     }
+    bool entry(Disk& disk, const directory_handle_t& directory, std::uint64_t /*index*/,
+               const dir_entry_t& entry) override {
+        pending_ = hostEntryName(entry.name());
+        if (disk.hasPartitionTable() || disk.holdsDirectory(entry)) return true;
+        // Type 7 names no kind of file.
+        if (entry.fileType() == 7 || disk.isHeaderTrackEntry(entry)) return false;
+        if (!options_.archivesAsImages) {
+            exportFile(disk, directory, entry);
+        } else if (!isZipcodePartEntry(entry)) {
+            exportImage(disk, directory, entry, pending_);
+        } else if (const std::string set = zipcodeSetName(entry); hosts_.back().zipcodeSets.insert(set).second) {
+            // The parts of a set make one image, named after the set.
+            exportImage(disk, directory, entry,
+                        hostEntryName({reinterpret_cast<const std::uint8_t*>(set.data()), set.size()}));
+        }
+        return false;
+    }
+    bool entering(Disk& /*disk*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                  const dir_entry_t& /*entry*/, const directory_handle_t& /*inner*/) override {
+        return goBelow();
+    }
+    // Entries that open no image (the system area) are left out.
+    bool partition(Disk& /*host*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                   const dir_entry_t& /*entry*/, Disk& /*partition*/) override {
+        return goBelow();
+    }
+    void left(Disk& /*disk*/, const directory_handle_t& /*directory*/) override { hosts_.pop_back(); }
 
 private:
-    void exportDirectory(const std::filesystem::path& directory) {
-        if (!makeDirectory(directory)) {
-            fail(kErrOpenFile);
-            return;
-        }
+    struct host_directory_t {
+        std::filesystem::path path;
         std::set<std::string> zipcodeSets;
-        dir_entry_t entry;
-        for (std::uint64_t index = 0; disk_.getEntry(index, disk_.includeEmpty(), entry); ++index) {
-            const std::string name = hostEntryName(entry.name());
-            if (disk_.hasPartitionTable()) {
-                exportPartition(entry, directory, name);
-                continue;
-            }
-            if (disk_.holdsDirectory(entry)) {
-                if (!walk_.enter(entry)) continue;
-                const std::filesystem::path below = names_.claim(directory, name, "");
-                if (below.empty()) {
-                    fail(kErrOpenFile);
-                } else {
-                    exportDirectory(below);
-                }
-                walk_.leave();
-                continue;
-            }
-            // Type 7 names no kind of file.
-            if (entry.fileType() == 7 || disk_.isHeaderTrackEntry(entry)) continue;
-            if (options_.archivesAsImages) {
-                if (!isZipcodePartEntry(entry)) {
-                    exportImage(entry, directory, name);
-                } else if (const std::string set = zipcodeSetName(entry); zipcodeSets.insert(set).second) {
-                    // The parts of a set make one image, named after the set.
-                    exportImage(entry, directory,
-                                hostEntryName({reinterpret_cast<const std::uint8_t*>(set.data()), set.size()}));
-                }
-            } else {
-                exportFile(index, entry, directory, name);
-            }
-        }
-    }
+    };
 
-    // A partition of a partition table is an image of its own: its files go into a directory
-    // named after it. Entries that open no image (the system area) are left out.
-    void exportPartition(const dir_entry_t& entry, const std::filesystem::path& directory, const std::string& name) {
-        const std::shared_ptr<Disk> partition = disk_.openPartition(entry);
-        if (!partition) return;
-        const std::filesystem::path below = names_.claim(directory, name, "");
+    bool goBelow() {
+        const std::filesystem::path below = names_.claim(hosts_.back().path, pending_, "");
         if (below.empty()) {
             fail(kErrOpenFile);
-            return;
+            return false;
         }
-        FileExport inner(*partition, options_, writer_);
-        if (const std::uint32_t failure = inner.run(below); failure != kErrNone) fail(failure);
+        hosts_.push_back({below, {}});
+        return true;
     }
 
-    void exportFile(std::uint64_t index, const dir_entry_t& entry, const std::filesystem::path& directory,
-                    const std::string& name) {
+    void exportFile(Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry) {
         const container_format_t* row = exportRow(options_.mode, entry.fileType());
         if (!row) return;
-        const std::filesystem::path file = names_.claim(directory, name, row->extension);
+        const std::filesystem::path file = names_.claim(hosts_.back().path, pending_, row->extension);
         if (file.empty()) {
             fail(kErrExtractWrite);
-        } else if (!disk_.extractEntryAs(index, file, entry.name(), writer_)) {
-            fail(disk_.lastError());
+        } else if (!disk.extractEntryAs(directory, entry, file, entry.name(), writer_)) {
+            fail(disk.lastError());
         }
     }
 
-    void exportImage(const dir_entry_t& entry, const std::filesystem::path& directory, const std::string& name) {
+    void exportImage(Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry,
+                     const std::string& name) {
         const entry_image_opener_t& opener = *options_.archivesAsImages;
-        if (!opener.holdsContainer(disk_, entry)) return;
-        const std::unique_ptr<Disk> image = opener.open(disk_, entry);
+        if (!opener.holdsContainer(disk, entry)) return;
+        const std::unique_ptr<Disk> image = opener.open(disk, directory, entry);
         if (!image) {
             fail(kErrExtractRead);
             return;
         }
-        image->setPathForFormat(directory / name);
+        const std::filesystem::path& host = hosts_.back().path;
+        image->setPathForFormat(host / name);
         const std::filesystem::path named = image->imagePath();
-        const std::filesystem::path file = names_.claim(directory, named.stem().string(), named.extension().string());
+        const std::filesystem::path file = names_.claim(host, named.stem().string(), named.extension().string());
         if (file.empty() || image->saveAs(file)) fail(file.empty() ? kErrExtractWrite : image->lastError());
     }
 
@@ -170,11 +164,11 @@ private:
         if (failure_ == kErrNone) failure_ = code;
     }
 
-    Disk& disk_;
     const export_options_t& options_;
     const PetsciiWriter& writer_;
-    DirectoryWalk walk_;
+    std::vector<host_directory_t> hosts_;
     HostNames names_;
+    std::string pending_;  // the host name of the entry met last
     std::uint32_t failure_ = kErrNone;
 };
 
@@ -224,16 +218,26 @@ bool Disk::writeHostFile(const path& hostPath, std::span<const std::uint8_t> dat
 
 bool Disk::extractEntryAs(std::uint64_t index, const path& hostPath, std::span<const std::uint8_t, 16> name,
                           const PetsciiWriter& writer) {
-    lastError_ = kErrNone;
     dir_entry_t entry;
-    bytes_t data;
-    if (!getEntry(index, includeEmpty_, entry) || !readFileByIndex(index, includeEmpty_, data)) {
+    if (!getEntry(index, includeEmpty_, entry)) {
         lastError_ = kErrExtractRead;
         return false;
     }
-    if (data.empty()) return true;
+    return extractEntryAs(current_, entry, hostPath, name, writer);
+}
+
+// An entry without data reads as no file, but for a DEL entry.
+bool Disk::extractEntryAs(const directory_handle_t& directory, dir_entry_t entry, const path& hostPath,
+                          std::span<const std::uint8_t, 16> name, const PetsciiWriter& writer) {
+    lastError_ = kErrNone;
+    const entry_read_t read = readEntry(directory, entry);
+    if (!read.whole() || read.bytes.empty()) {
+        if (entry.fileType() == kTypeDel) return true;
+        lastError_ = kErrExtractRead;
+        return false;
+    }
     entry.setName(name);
-    if (writeHostFile(hostPath, data, entry, writer)) return true;
+    if (writeHostFile(hostPath, read.bytes, entry, writer)) return true;
     lastError_ = kErrExtractWrite;
     return false;
 }
@@ -241,8 +245,9 @@ bool Disk::extractEntryAs(std::uint64_t index, const path& hostPath, std::span<c
 bool Disk::exportFiles(const path& target, const export_options_t& options) {
     lastError_ = kErrNone;
     const PetsciiWriter fallback = listingWriter();
-    FileExport run(*this, options, options.writer ? *options.writer : fallback);
-    lastError_ = run.run(target);
+    FileExport run(options, options.writer ? *options.writer : fallback, target);
+    walkTree(*this, current_, run, includeEmpty_);
+    lastError_ = run.failure();
     return lastError_ == kErrNone;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "forge/files.hpp"
+#include "platter/core/directory_roles.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/core/format_registry.hpp"
 #include "platter/petscii/ascii_to_petscii.hpp"
@@ -182,7 +183,8 @@ bool Disk::createSideSectors(const track_sector_t& first, std::uint8_t recordLen
     bool groupOpen = false;
     std::size_t pointers = kPointersPerSideSector;  // full: the first data block takes a new one
     bool ok = true;
-    ChainWalk walk(*this, walk_kind::file, first);
+    const DirectoryRoles roles(*this, current_, first);
+    ChainWalk walk(roles, walk_kind::file, first);
     while (walk.going()) {
         const track_sector_t block = walk.block();
         const std::uint8_t* data = walkRead(walk);
@@ -244,7 +246,7 @@ bool Disk::writeRawBlocks(std::span<const std::uint8_t> data, track_sector_t sta
     std::size_t done = 0;
     track_sector_t block = start;
     while (data.size() - done >= kBlockSize) {
-        if (block.track == dirStart_.track || block.track > geometry_.trackCount) {
+        if (block.track == current_.start.track || block.track > geometry_.trackCount) {
             lastError_ = kErrPastImage;
             return false;
         }

@@ -8,6 +8,7 @@
 #include "platter/core/listing_draw.hpp"
 #include "platter/core/listing_line.hpp"
 #include "platter/core/listing_walk.hpp"
+#include "platter/core/tree_walk.hpp"
 #include "platter/petscii/csv_field.hpp"
 #include "platter/petscii/html_converter.hpp"
 #include "platter/petscii/petscii_writer.hpp"
@@ -22,34 +23,47 @@ void append(std::vector<std::uint8_t>& document, std::string_view text) {
     document.insert(document.end(), text.begin(), text.end());
 }
 
-// Lines of the entries from the current directory down, each directory's
-// entries right after the entry that holds them. A partition table's lines
-// give the partition's number where the others give the blocks.
-void appendCsvEntries(Disk& disk, DirectoryWalk& walk, bool recurse, const IndexSelection& skipped,
-                      const std::string& prefix, const std::string& suffix, std::vector<std::uint8_t>& document) {
-    dir_entry_t entry;
-    for (std::uint64_t index = 0; disk.getEntry(index, disk.includeEmpty(), entry); ++index) {
-        if (skipped.contains(index)) continue;
+// Lines of the entries from the current directory down, each directory's entries right after
+// the entry that holds them; the partitions of a partition table are not entered. A partition
+// table's lines give the partition's number where the others give the blocks. `skipped` holds
+// indices of every directory's entries.
+class CsvLines final : public TreeVisitor {
+public:
+    CsvLines(bool recurse, const IndexSelection& skipped, const std::string& prefix, const std::string& suffix,
+             std::vector<std::uint8_t>& document)
+        : recurse_(recurse), skipped_(skipped), prefix_(prefix), suffix_(suffix), document_(document) {}
+
+    bool entry(Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t index,
+               const dir_entry_t& entry) override {
+        if (skipped_.contains(index)) return false;
         const listing_line_t line = listingLine(disk, entry);
         const std::string first = disk.hasPartitionTable()
                                       ? forge::format("%02llu", static_cast<unsigned long long>(index))
                                       : std::to_string(line.blocks);
-        append(document, forge::format("%s%s,%s,%s%s\n", prefix.c_str(), first.c_str(),
-                                       petsciiToCsvField(line.name, false).c_str(), line.shownTypeWord().c_str(),
-                                       suffix.c_str()));
-        if (recurse && walk.enter(entry)) {
-            appendCsvEntries(disk, walk, recurse, skipped, prefix, suffix, document);
-            walk.leave();
-        }
+        append(document_, forge::format("%s%s,%s,%s%s\n", prefix_.c_str(), first.c_str(),
+                                        petsciiToCsvField(line.name, false).c_str(), line.shownTypeWord().c_str(),
+                                        suffix_.c_str()));
+        return recurse_;
     }
-}
+    bool partition(Disk& /*host*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                   const dir_entry_t& /*entry*/, Disk& /*partition*/) override {
+        return false;
+    }
+
+private:
+    bool recurse_;
+    const IndexSelection& skipped_;
+    const std::string& prefix_;
+    const std::string& suffix_;
+    std::vector<std::uint8_t>& document_;
+};
 
 }  // namespace
 
 bool Disk::writeListingCsv(const listing_output_t& out, bool recurse, std::span<const std::uint32_t> skip) {
     lastError_ = kErrNone;
-    const std::uint8_t* name = diskName();
-    const std::uint8_t* id = diskId();
+    const std::uint8_t* name = directoryName(current_);
+    const std::uint8_t* id = directoryId(current_);
     if (!name || !id) {
         lastError_ = kErrNoDiskName;
         return false;
@@ -63,8 +77,9 @@ bool Disk::writeListingCsv(const listing_output_t& out, bool recurse, std::span<
                forge::format("%s0,%s,%s%s\n", prefix.c_str(), petsciiToCsvField(std::span(name, 16), false).c_str(),
                              petsciiToCsvField(std::span(id, 5), false).c_str(), suffix.c_str()));
     }
-    DirectoryWalk walk(*this);
-    appendCsvEntries(*this, walk, recurse, IndexSelection(skip), prefix, suffix, document);
+    const IndexSelection skipped(skip);
+    CsvLines lines(recurse, skipped, prefix, suffix, document);
+    walkTree(*this, current_, lines, includeEmpty_);
     lastError_ = emitListing(out, document);
     return lastError_ == kErrNone;
 }
@@ -76,15 +91,17 @@ bool Disk::writeListingText(const listing_output_t& out, bool recurse, std::span
     std::vector<std::uint8_t> document;
     if (!out.stream) append(document, imagePath().string() + "\r\n");
     bool drawn = false;
-    forEachDirectory(*this, recurse, nullptr, [&](Disk& image, std::size_t depth) {
-        if (depth > 0) append(document, "\r\n");
-        const bool own = &image == this;
-        drawDirectory(image, writer, own ? shown : std::span<const std::uint32_t>{}, own && !shown.empty());
-        drawn |= !writer.output().empty();
-        document.insert(document.end(), writer.output().begin(), writer.output().end());
-        writer.clearOutput();
-        return true;
-    });
+    forEachDirectory(*this, current_, recurse, nullptr,
+                     [&](Disk& image, const directory_handle_t& directory, std::size_t depth) {
+                         if (depth > 0) append(document, "\r\n");
+                         const bool own = &image == this;
+                         drawDirectory(image, directory, writer, own ? shown : std::span<const std::uint32_t>{},
+                                       own && !shown.empty());
+                         drawn |= !writer.output().empty();
+                         document.insert(document.end(), writer.output().begin(), writer.output().end());
+                         writer.clearOutput();
+                         return true;
+                     });
     if (!drawn) {
         lastError_ = kErrDrawFailed;
         return false;

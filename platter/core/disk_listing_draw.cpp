@@ -26,7 +26,7 @@ constexpr std::uint32_t kBasicLineHeader = 4;  // link and line number
 
 }  // namespace
 
-void Disk::drawEntry(const dir_entry_t& entry, std::uint32_t row, PetsciiWriter& writer, bool reverse) {
+void Disk::drawEntry(const dir_entry_t& entry, std::uint32_t row, PetsciiWriter& writer, bool reverse) const {
     if (hasPartitionTable()) {
         drawPartitionEntry(entry, row, writer, reverse);
         return;
@@ -84,7 +84,7 @@ void Disk::drawEntry(const dir_entry_t& entry, std::uint32_t row, PetsciiWriter&
 }
 
 // The partition's number (the row below the header), its name and its type word.
-void Disk::drawPartitionEntry(const dir_entry_t& entry, std::uint32_t row, PetsciiWriter& writer, bool reverse) {
+void Disk::drawPartitionEntry(const dir_entry_t& entry, std::uint32_t row, PetsciiWriter& writer, bool reverse) const {
     const listing_line_t fields = listingLine(*this, entry);
     std::string line = forge::format("%2u", row == 0 ? 0u : row - 1);
     line.resize(kPartitionNameColumn, ' ');
@@ -95,9 +95,9 @@ void Disk::drawPartitionEntry(const dir_entry_t& entry, std::uint32_t row, Petsc
     writer.newline();
 }
 
-std::string Disk::blocksFreeText() const {
+std::string Disk::blocksFreeText(const directory_handle_t& directory) const {
     if (!showsBlocksFree()) return {};
-    return forge::format("%llu BLOCKS FREE.", static_cast<unsigned long long>(blocksFree()));
+    return forge::format("%llu BLOCKS FREE.", static_cast<unsigned long long>(directoryBlocksFree(directory)));
 }
 
 forge::raster_image_t Disk::renderDirectoryTree(PetsciiWriter& writer, bool recurse,
@@ -110,12 +110,13 @@ forge::raster_image_t Disk::renderDirectoryTree(PetsciiWriter& writer, bool recu
     };
     forge::raster_image_t result;
     const bool complete =
-        forEachDirectory(*this, recurse && !selection.empty(), tried, [&](Disk& image, std::size_t depth) {
-            const forge::raster_image_t listing =
-                renderDirectory(image, writer, depth == 0 ? selection : std::span<const std::uint32_t>{});
-            result = result.pixels.empty() ? listing : stackPictures(result, listing);
-            return !result.pixels.empty();
-        });
+        forEachDirectory(*this, current_, recurse && !selection.empty(), tried,
+                         [&](Disk& image, const directory_handle_t& directory, std::size_t depth) {
+                             const forge::raster_image_t listing = renderDirectory(
+                                 image, directory, writer, depth == 0 ? selection : std::span<const std::uint32_t>{});
+                             result = result.pixels.empty() ? listing : stackPictures(result, listing);
+                             return !result.pixels.empty();
+                         });
     return complete ? result : forge::raster_image_t{};
 }
 

@@ -141,19 +141,21 @@ bool Disk::writeImage(forge::SaveSink& sink) const {
     return sink.write(table);
 }
 
-disk_damage_t Disk::damage() const {
+disk_damage_t Disk::damage(const directory_handle_t& directory) const {
     disk_damage_t report;
     report.sizeUnknown = sizeUnknown_;
     report.missesBlocks = missesBlocks();
     report.incomplete = incomplete_;
     report.sourceChanged = provider_ && provider_->readFailed();
-    report.areaFaults = hasAreaFaults();
+    report.areaFaults = hasAreaFaults(directory);
     report.directoryKind = hasPartitionTable() ? directory_kind::partitionTable : directory_kind::directory;
-    report.directory = directoryStop();
+    report.directory = directoryStop(directory);
     report.directoryAtRecordedError =
         report.directory.end == chain_end::unreadable && recordsFailedRead(report.directory.to);
     report.unreadHeaderBlocks = unreadHeaderBlocks();
     report.notes = damageNotes();
+    const std::vector<std::string> own = directoryNotes(directory);
+    report.notes.insert(report.notes.end(), own.begin(), own.end());
     report.notes.insert(report.notes.end(), openerNotes_.begin(), openerNotes_.end());
     return report;
 }
@@ -175,16 +177,6 @@ std::vector<recorded_error_t> Disk::unreadHeaderBlocks() const {
         }
     }
     return found;
-}
-
-disk_damage_t Disk::damageBeforeSave() {
-    directoryWalk_.valid = false;
-    disk_damage_t report = damage();
-    if (report.maySave() && !nestedSound_) {
-        report.nested = nestedDamage(0);
-        nestedSound_ = report.nested == nested_damage::none;
-    }
-    return report;
 }
 
 // Blocks lie in the file in geometry order, so the file holds them all when it holds the last.

@@ -12,11 +12,8 @@ constexpr std::size_t kMaxRevertBytes = 8192;
 
 bool Disk::pushUndoRecord(std::uint32_t kind, const track_sector_t& block, std::uint64_t value,
                           std::span<const std::uint8_t> bytes, const std::string& name) {
-    // Every edit journals what it changes, also while the journal is suspended. An error byte
-    // changes no directory: what the last save check found below it holds.
-    const bool sound = nestedSound_ && (kind == kUndoErrorByte || kind == kUndoExtendErrors);
+    // Every edit journals what it changes, also while the journal is suspended.
     forgetWalks();
-    nestedSound_ = sound;
     return journal_.push(kind, block, value, bytes, name, includeEmpty_);
 }
 

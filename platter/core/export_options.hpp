@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platter/core/dir_entry.hpp"
+#include "platter/core/directory_handle.hpp"
 
 namespace platter {
 
@@ -17,9 +18,11 @@ enum class export_mode { native, p00, text };
 // How an entry holding an archive or a zipcode set opens as an image of its own. Building images
 // of other classes is the open library's work, which fills this in (platter/open).
 struct entry_image_opener_t {
-    std::function<bool(Disk& disk, const dir_entry_t& entry)> holdsContainer;
+    std::function<bool(const Disk& disk, const dir_entry_t& entry)> holdsContainer;
     // Null when the container does not open.
-    std::function<std::unique_ptr<Disk>(Disk& disk, const dir_entry_t& entry)> open;
+    std::function<std::unique_ptr<Disk>(const Disk& disk, const directory_handle_t& directory,
+                                        const dir_entry_t& entry)>
+        open;
 };
 
 struct export_options_t {

@@ -19,16 +19,18 @@ bool convertListing(Converter& converter, Disk& disk, const listing_output_t& ou
     const bool appending = out.stream != nullptr;
     if (!appending) converter.writeHeader(libraryOptions().generatorName, disk.imagePath().string(), 1, true);
     bool drawn = false;
-    forEachDirectory(disk, recursive, nullptr, [&](Disk& image, std::size_t) {
-        converter.writeTitle(image.imagePath().string(), !withTitles || appending);
-        const std::size_t before = writer.output().size();
-        // A partition is listed whole; the selection picks entries of the image itself.
-        const bool own = &image == &disk;
-        drawDirectory(image, writer, own ? selection : std::span<const std::uint32_t>{}, own && !selection.empty());
-        drawn |= writer.output().size() != before;
-        writer.newline();
-        return true;
-    });
+    forEachDirectory(disk, disk.currentDirectory(), recursive, nullptr,
+                     [&](Disk& image, const directory_handle_t& directory, std::size_t) {
+                         converter.writeTitle(image.imagePath().string(), !withTitles || appending);
+                         const std::size_t before = writer.output().size();
+                         // A partition is listed whole; the selection picks entries of the image itself.
+                         const bool own = &image == &disk;
+                         drawDirectory(image, directory, writer, own ? selection : std::span<const std::uint32_t>{},
+                                       own && !selection.empty());
+                         drawn |= writer.output().size() != before;
+                         writer.newline();
+                         return true;
+                     });
     if (!drawn) {
         writer.clearOutput();
         disk.setLastError(kErrDrawFailed);

@@ -18,8 +18,8 @@ namespace {
 constexpr std::uint32_t kListingColumns = 30;
 constexpr std::uint8_t kQuote = '"';
 
-void drawHeader(Disk& disk, PetsciiWriter& writer, std::uint32_t row) {
-    const std::uint8_t* name = disk.diskName();
+void drawHeader(const Disk& disk, const directory_handle_t& directory, PetsciiWriter& writer, std::uint32_t row) {
+    const std::uint8_t* name = disk.directoryName(directory);
     if (!name) return;
     writer.putChar(0, row, '0', false);
     if (!writer.canvas()) writer.putChar(1, row, ' ', false);
@@ -27,7 +27,7 @@ void drawHeader(Disk& disk, PetsciiWriter& writer, std::uint32_t row) {
     writer.write(3, row, std::span(name, 16), true);
     writer.putChar(19, row, kQuote, true);
     writer.putChar(20, row, ' ', true);
-    if (const std::uint8_t* id = disk.diskId()) writer.write(21, row, std::span(id, 5), true);
+    if (const std::uint8_t* id = disk.directoryId(directory)) writer.write(21, row, std::span(id, 5), true);
     writer.newline();
 }
 
@@ -57,15 +57,15 @@ PetsciiWriter listingWriter() {
     return PetsciiWriter(nullptr, cellSize, cellSize, Charset::upperGraphics);
 }
 
-void drawListing(Disk& disk, PetsciiWriter& writer, const listing_view_t& view,
-                 std::span<const std::uint32_t> selection, bool selectedOnly) {
+void drawListing(const Disk& disk, const directory_handle_t& directory, PetsciiWriter& writer,
+                 const listing_view_t& view, std::span<const std::uint32_t> selection, bool selectedOnly) {
     const bool canvas = writer.canvas() != nullptr;
     if (canvas) writer.clear();
     const row_range_t rows = rowsOf(writer, view.window);
     std::uint64_t row = rows.first;
     const bool header = view.forceHeader || (!selectedOnly && row == 0);
     if (header && row < rows.limit) {
-        drawHeader(disk, writer, static_cast<std::uint32_t>(row));
+        drawHeader(disk, directory, writer, static_cast<std::uint32_t>(row));
         ++row;
     }
     // The header's row is kept even when it is scrolled away or the image has no name.
@@ -74,33 +74,38 @@ void drawListing(Disk& disk, PetsciiWriter& writer, const listing_view_t& view,
     const IndexSelection selected(selection);
     bool drawn = false;
     bool exhausted = false;
-    dir_entry_t entry;
+    const DirectoryListing& listing = disk.entries(directory);
     while (row < rows.limit) {
-        if (index < 0 || !disk.getEntry(static_cast<std::uint64_t>(index), disk.includeEmpty(), entry)) {
+        const directory_slot_t* slot =
+            index < 0 ? nullptr : listing.entry(static_cast<std::uint64_t>(index), disk.includeEmpty());
+        if (!slot) {
             exhausted = true;
             break;
         }
         const bool isSelected = selected.contains(static_cast<std::uint64_t>(index++));
         if (selectedOnly && !isSelected) continue;
-        disk.drawEntry(entry, static_cast<std::uint32_t>(row++), writer, isSelected && !selectedOnly && canvas);
+        disk.drawEntry(slot->entry, static_cast<std::uint32_t>(row++), writer, isSelected && !selectedOnly && canvas);
         drawn = true;
     }
     // Kinds without a blocks-free line have no footer row at all; a window
     // that ends before the footer's row, or starts below it, shows none.
-    const std::string footer = disk.blocksFreeText();
+    const std::string footer = disk.blocksFreeText(directory);
     if (selectedOnly || footer.empty() || !exhausted) return;
-    if (!drawn && disk.countDirectoryEntries() + 1 < row) return;
+    if (!drawn && disk.entryCount(directory, disk.includeEmpty()) + 1 < row) return;
     writer.write(0, static_cast<std::uint32_t>(row), footer, false);
     writer.newline();
 }
 
-void drawDirectory(Disk& disk, PetsciiWriter& writer, std::span<const std::uint32_t> selection, bool selectedOnly) {
-    drawListing(disk, writer, listing_view_t{}, selection, selectedOnly);
+void drawDirectory(const Disk& disk, const directory_handle_t& directory, PetsciiWriter& writer,
+                   std::span<const std::uint32_t> selection, bool selectedOnly) {
+    drawListing(disk, directory, writer, listing_view_t{}, selection, selectedOnly);
 }
 
-forge::raster_image_t renderDirectory(Disk& disk, PetsciiWriter& writer, std::span<const std::uint32_t> selection) {
+forge::raster_image_t renderDirectory(const Disk& disk, const directory_handle_t& directory, PetsciiWriter& writer,
+                                      std::span<const std::uint32_t> selection) {
     std::uint64_t rows = selection.size();
-    if (selection.empty()) rows = disk.countDirectoryEntries() + (disk.blocksFreeText().empty() ? 1 : 2);
+    if (selection.empty())
+        rows = disk.entryCount(directory, disk.includeEmpty()) + (disk.blocksFreeText(directory).empty() ? 1 : 2);
     forge::raster_image_t picture =
         forge::raster_image_t::black(std::uint64_t{kListingColumns} * writer.cellWidth(), rows * writer.cellHeight());
     if (picture.pixels.empty()) return {};
@@ -108,7 +113,7 @@ forge::raster_image_t renderDirectory(Disk& disk, PetsciiWriter& writer, std::sp
     writer.setCanvas(&picture);
     listing_view_t view;
     view.window = {0, 0, static_cast<std::int32_t>(picture.width), static_cast<std::int32_t>(picture.height)};
-    drawListing(disk, writer, view, selection, !selection.empty());
+    drawListing(disk, directory, writer, view, selection, !selection.empty());
     writer.setCanvas(previous);
     // The embedded converter's codes of the drawn glyphs are of no use here.
     writer.clearOutput();

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "forge/raster_image.hpp"
+#include "platter/core/directory_handle.hpp"
 #include "platter/core/listing_output.hpp"
 #include "platter/petscii/pixel_window.hpp"
 
@@ -27,21 +28,23 @@ struct listing_view_t {
     std::int32_t indexOffset = 0;
 };
 
-// The CBM directory listing of the current directory on the writer: the
+// The CBM directory listing of `directory` on the writer: the
 // header line, a line per entry and the footer. Row r shows entry
 // indexOffset + r - 1; a window that starts below row 0 scrolls the header
 // away. With `selectedOnly` only the selected entries are drawn, a row each,
 // without a footer and without a header unless forced; otherwise selected
 // entries are reversed on a canvas.
-void drawListing(Disk& disk, PetsciiWriter& writer, const listing_view_t& view,
-                 std::span<const std::uint32_t> selection, bool selectedOnly);
+void drawListing(const Disk& disk, const directory_handle_t& directory, PetsciiWriter& writer,
+                 const listing_view_t& view, std::span<const std::uint32_t> selection, bool selectedOnly);
 
 // The whole listing (on a canvas, the rows that fit).
-void drawDirectory(Disk& disk, PetsciiWriter& writer, std::span<const std::uint32_t> selection, bool selectedOnly);
+void drawDirectory(const Disk& disk, const directory_handle_t& directory, PetsciiWriter& writer,
+                   std::span<const std::uint32_t> selection, bool selectedOnly);
 
 // One listing as a picture 30 columns wide, drawn in the writer's colours.
 // Empty when the picture would be too large.
-forge::raster_image_t renderDirectory(Disk& disk, PetsciiWriter& writer, std::span<const std::uint32_t> selection);
+forge::raster_image_t renderDirectory(const Disk& disk, const directory_handle_t& directory, PetsciiWriter& writer,
+                                      std::span<const std::uint32_t> selection);
 
 // The second picture below the first, left-aligned; the wider sets the width.
 forge::raster_image_t stackPictures(const forge::raster_image_t& top, const forge::raster_image_t& bottom);

@@ -31,8 +31,8 @@ void appendHeader(Disk& disk, std::vector<std::uint8_t>& out) {
     std::array<std::uint8_t, 16> name;
     name.fill(kPadding);
     std::array<std::uint8_t, 5> id{};
-    disk.getDiskName(name);
-    disk.getDiskId(id);
+    disk.getDiskName(disk.currentDirectory(), name);
+    disk.getDiskId(disk.currentDirectory(), id);
     appendText(out, "0 ");
     out.push_back(kPetsciiReverseOn);
     out.push_back(kQuote);
@@ -84,7 +84,7 @@ std::vector<std::uint8_t> buildPetsciiListing(Disk& disk, Charset charset, bool 
         if (!includeEmpty && isScratchedEntry(entry)) continue;
         appendEntry(entry, listingLine(disk, entry), out);
     }
-    const std::string footer = disk.blocksFreeText();
+    const std::string footer = disk.blocksFreeText(disk.currentDirectory());
     if (!footer.empty()) appendText(out, footer + "             ");
     disk.setIncludeEmpty(savedIncludeEmpty);
     return out;

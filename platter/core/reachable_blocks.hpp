@@ -22,8 +22,6 @@ public:
     bool isUnused(const track_sector_t& block) const;
 
 private:
-    void addDirectory(Disk& disk, std::size_t depth);
-
     const Disk& disk_;
     std::set<track_sector_t> blocks_;
 };

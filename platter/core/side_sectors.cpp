@@ -43,9 +43,9 @@ struct side_sectors_t {
     chain_stop_t stop;
 };
 
-side_sectors_t readSideSectors(const Disk& disk, const track_sector_t& start) {
+side_sectors_t readSideSectors(const Disk& disk, const BlockRoles& roles, const track_sector_t& start) {
     side_sectors_t read;
-    ChainWalk walk(disk, walk_kind::file, start);
+    ChainWalk walk(roles, walk_kind::file, start);
     while (walk.going() && walk.read()) {
         const std::span<const std::uint8_t> block = disk.blockBytes(walk.block());
         if (block.size() < Disk::kBlockSize) break;
@@ -114,9 +114,9 @@ std::optional<side_sector_fault_t> structureFault(const side_sectors_t& read, st
 
 }  // namespace
 
-void holdAgainstSideSectors(const Disk& disk, const dir_entry_t& entry, const std::vector<track_sector_t>& chain,
-                            entry_read_t& read) {
-    const side_sectors_t sides = readSideSectors(disk, entry.sideBlock());
+void holdAgainstSideSectors(const Disk& disk, const BlockRoles& roles, const dir_entry_t& entry,
+                            const std::vector<track_sector_t>& chain, entry_read_t& read) {
+    const side_sectors_t sides = readSideSectors(disk, roles, entry.sideBlock());
     const std::vector<track_sector_t>& listed = sides.data;
     std::optional<side_sector_fault_t> fault = structureFault(sides, entry.recordLength());
     std::size_t agreed = 0;

@@ -48,16 +48,17 @@ std::uint64_t Disk81::blockOffset(const track_sector_t& block) const {
     return (block.sector + block.track * kSectors - kSectors) * kBlockSize;
 }
 
-bool Disk81::isBamBlock(const track_sector_t& block) const {
-    return block.track == currentTrack() && block.sector <= 2;
+block_role Disk81::structureRole(const directory_handle_t& directory, const track_sector_t& block) const {
+    if (directory.atTop()) return Disk::structureRole(directory, block);
+    if (block == headerBlock() || directory.headsEntered(block)) return block_role::header;
+    return isBamBlockOf(directory, block) ? block_role::bam : block_role::data;
 }
 
-bool Disk81::holdsBlock(const track_sector_t& block) const {
+bool Disk81::holdsBlock(const directory_handle_t& directory, const track_sector_t& block) const {
     if (!isValidBlock(block)) return false;
-    const dir_frame_t* frame = directoryFrame();
-    if (!frame || frame->entryType != kTypeCbm) return true;
-    const std::uint64_t first = frame->headerBlock.track;
-    return block.track >= first && block.track - first < frame->size / kSectors;
+    if (directory.atTop() || directory.entryType != kTypeCbm) return true;
+    const std::uint64_t first = directory.header.track;
+    return block.track >= first && block.track - first < directory.areaBlocks / kSectors;
 }
 
 bool Disk81::holdsDirectory(const dir_entry_t& entry) const {
@@ -66,71 +67,54 @@ bool Disk81::holdsDirectory(const dir_entry_t& entry) const {
     return first && first[2] == kSubdirectoryDosVersion;
 }
 
-block_range_fault Disk81::partitionFault(const dir_entry_t& entry) const {
-    if (entry.fileType() != kTypeCbm) return Disk::partitionFault(entry);
+block_range_fault Disk81::areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const {
+    if (entry.fileType() != kTypeCbm) return Disk::areaFault(directory, entry);
     const bool subdirectory = holdsDirectory(entry);
-    const block_range_fault area = subdirectory ? Disk::partitionFault(entry)
-                                                : blockRangeFault(entry.bytes[3], entry.bytes[4], entry.blockCount());
+    const block_range_fault area = subdirectory
+                                       ? Disk::areaFault(directory, entry)
+                                       : blockRangeFault(directory, entry.bytes[3], entry.bytes[4], entry.blockCount());
     if (area != block_range_fault::none) return area;
-    if (!subdirectory) return overlapsPartition(entry) ? block_range_fault::overlapsPartition : block_range_fault::none;
+    if (!subdirectory)
+        return overlapsPartition(directory, entry) ? block_range_fault::overlapsPartition : block_range_fault::none;
     if (entry.blockCount() < kSmallestPartition) return block_range_fault::smallerThanKind;
     if (entry.bytes[4] != 0 || entry.blockCount() % kSectors != 0) return block_range_fault::notWholeTracks;
     return block_range_fault::none;
 }
 
 // Every partition entry of the directory against the entry's run, the entry itself among them.
-bool Disk81::overlapsPartition(const dir_entry_t& entry) const {
+bool Disk81::overlapsPartition(const directory_handle_t& directory, const dir_entry_t& entry) const {
     const auto runOf = [](const dir_entry_t& e) {
         const std::uint64_t first = (e.bytes[3] - std::uint64_t{1}) * kSectors + e.bytes[4];
         return std::pair{first, first + e.blockCount()};
     };
     const std::pair<std::uint64_t, std::uint64_t> run = runOf(entry);
     std::size_t sharing = 0;
-    forEachPartitionEntry([&](const dir_entry_t& other) {
-        const auto [otherFirst, otherEnd] = runOf(other);
+    for (const directory_slot_t& slot : entries(directory).slots()) {
+        if (slot.entry.fileType() != kTypeCbm) continue;
+        const auto [otherFirst, otherEnd] = runOf(slot.entry);
         if (otherFirst < run.second && run.first < otherEnd) ++sharing;
-    });
+    }
     return sharing > 1;
 }
 
-void Disk81::forEachPartitionEntry(const std::function<void(const dir_entry_t&)>& visit) const {
-    for (const track_sector_t& block : directoryBlocks()) {
-        const std::uint8_t* data = blockData(block);
-        for (std::uint64_t k = 0; data && k < kEntriesPerBlock; ++k) {
-            const auto bytes = std::span<const std::uint8_t>(data + k * dir_entry_t::kSize, dir_entry_t::kSize);
-            const dir_entry_t entry = dir_entry_t::fromBytes(bytes);
-            if (entry.fileType() == kTypeCbm) visit(entry);
-        }
-    }
-}
-
-bool Disk81::hasAreaFaults() const {
-    bool faults = false;
-    forEachPartitionEntry([&](const dir_entry_t& entry) {
-        faults = faults || partitionFault(entry) != block_range_fault::none;
-    });
-    return faults;
-}
-
-void Disk81::addEntryStructure(const dir_entry_t& entry, StructureMap& map) const {
-    const track_sector_t header = entry.firstBlock();
+void Disk81::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
+                            std::vector<structure_claim_t>& claims) const {
+    Disk::claimDirectory(tree, node, entry, claims);
+    if (!entry || entry->fileType() != kTypeCbm) return;
+    const track_sector_t header = entry->firstBlock();
     const std::uint64_t sectors = sectorsPerTrack();
-    const std::uint64_t tracks = entry.blockCount() / sectors;
-    if (entry.fileType() != kTypeCbm || header.sector != 0 || entry.blockCount() < kSmallestPartition ||
-        entry.blockCount() % sectors != 0 || !isValidBlock(header) ||
-        !isValidBlock(makeBlock(header.track + tracks - 1, 0)))
+    const std::uint64_t tracks = entry->blockCount() / sectors;
+    if (header.sector != 0 || entry->blockCount() < kSmallestPartition || entry->blockCount() % sectors != 0 ||
+        !isValidBlock(header) || !isValidBlock(makeBlock(header.track + tracks - 1, 0)))
         return;
     // Its directory starts on its first track, behind its header and BAM.
     const std::uint8_t* bytes = blockData(header);
     if (!bytes || bytes[0] != header.track || bytes[1] <= bamBlocks_) return;
-    structure_owner_t owner{{}, true};
-    std::copy(entry.name().begin(), entry.name().end(), owner.name.begin());
-    const track_sector_t enters = makeBlock(bytes[0], bytes[1]);
-    const track_sector_t lastBam = makeBlock(header.track, bamBlocks_);
-    map.add({header, header, block_role::header, enters, owner});
-    map.add({makeBlock(header.track, 1), lastBam, block_role::bam, enters, owner});
-    map.add({makeBlock(header.track, bamBlocks_ + 1), makeBlock(header.track + tracks - 1, sectors - 1),
-             block_role::partition, enters, owner});
+    const std::optional<structure_owner_t> owner = claims.back().owner;
+    claims.push_back(
+        {makeBlock(header.track, 1), makeBlock(header.track, bamBlocks_), block_role::bam, node, noBlock(), owner});
+    claims.push_back({makeBlock(header.track, bamBlocks_ + 1), makeBlock(header.track + tracks - 1, sectors - 1),
+                      block_role::partition, node, noBlock(), owner});
 }
 
 std::optional<BamTrack> Disk81::bamEntryOn(std::uint64_t bamTrack, std::uint64_t track) const {
@@ -144,10 +128,11 @@ std::optional<BamTrack> Disk81::bamEntryOn(std::uint64_t bamTrack, std::uint64_t
 
 std::optional<BamTrack> Disk81::bamEntry(std::uint64_t track) const { return bamEntryOn(currentTrack(), track); }
 
-std::uint64_t Disk81::blocksFree() const {
-    const std::uint8_t* low = blockData(makeBlock(currentTrack(), 1));
+std::uint64_t Disk81::directoryBlocksFree(const directory_handle_t& directory) const {
+    const std::uint64_t track = directory.start.track;
+    const std::uint8_t* low = blockData(makeBlock(track, 1));
     if (!low) return 0;
-    const std::uint8_t* high = blockData(makeBlock(currentTrack(), 2));
+    const std::uint8_t* high = blockData(makeBlock(track, 2));
     std::uint64_t free = 0;
     for (std::uint64_t t = 1; t <= 40; ++t) {
         const std::size_t at = 10 + kEntryBytes * t;
@@ -174,7 +159,7 @@ bool Disk81::nextDirectorySector(track_sector_t& block) {
 
 std::uint8_t* Disk81::allocateBlock(track_sector_t& block, bool markUsed) {
     const bool first = block.track == 0;
-    const bool entered = directoryFrame() != nullptr;
+    const bool entered = !currentDirectory().atTop();
     const std::uint64_t last = trackCount();
     TrackSearch search(*this, allocationInterleave(kInterleave), first ? 0 : block.sector);
     auto upwardSkipping40 = [&](std::uint64_t from) {
@@ -202,14 +187,13 @@ std::uint8_t* Disk81::allocateBlock(track_sector_t& block, bool markUsed) {
     return takeFoundBlock(*this, search, block, markUsed);
 }
 
-// A partition entered has a header of its own, with its name and ID.
-const std::uint8_t* Disk81::diskName() const {
-    const std::uint8_t* header = blockData(directoryDepth() != 0 ? directoryHeader() : headerBlock());
+const std::uint8_t* Disk81::directoryName(const directory_handle_t& directory) const {
+    const std::uint8_t* header = blockData(directory.atTop() ? headerBlock() : directory.header);
     return header ? header + kNameAt : nullptr;
 }
 
-const std::uint8_t* Disk81::diskId() const {
-    const std::uint8_t* header = blockData(directoryDepth() != 0 ? directoryHeader() : headerBlock());
+const std::uint8_t* Disk81::directoryId(const directory_handle_t& directory) const {
+    const std::uint8_t* header = blockData(directory.atTop() ? headerBlock() : directory.header);
     return header ? header + kIdAt : nullptr;
 }
 
@@ -246,10 +230,10 @@ void Disk81::writeEmptyBam(std::uint64_t bamTrack, std::uint64_t firstFree, std:
 void Disk81::initBam() {
     snapshotBam();
     // At the top level every track is free; inside a partition only its own.
-    const dir_frame_t* partition = directoryFrame();
+    const directory_handle_t& partition = currentDirectory();
     const std::uint64_t t = currentTrack();
-    if (partition)
-        writeEmptyBam(t, t, t + partition->size / kSectors - 1);
+    if (!partition.atTop())
+        writeEmptyBam(t, t, t + partition.areaBlocks / kSectors - 1);
     else
         writeEmptyBam(t, 1, kTracks);
 }

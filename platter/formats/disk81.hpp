@@ -32,30 +32,29 @@ public:
     void parseImage() override { parseFixedSizeImage(); }
     bool hasCbmPartitions() const override { return true; }
     type_name_table typeNameTable() const override { return type_name_table::dos1581; }
-    std::uint64_t blocksFree() const override;
+    std::uint64_t blocksFree() const override { return directoryBlocksFree(currentDirectory()); }
+    std::uint64_t directoryBlocksFree(const directory_handle_t& directory) const override;
     std::uint64_t defaultSubdirectorySize() const override;
-    bool isBamBlock(const track_sector_t& block) const override;
+    bool isBamBlock(const track_sector_t& block) const override { return isBamBlockOf(currentDirectory(), block); }
     // Inside an entered partition, only the blocks of its tracks.
-    bool holdsBlock(const track_sector_t& block) const override;
+    bool holdsBlock(const directory_handle_t& directory, const track_sector_t& block) const override;
     // A partition holds a subdirectory when its first block is a subdirectory's header ('D' at
     // byte 2); any other is an area the disk reserves, of any run of blocks, read as its blocks.
     bool holdsDirectory(const dir_entry_t& entry) const override;
     // Also a reserved area that shares blocks with another partition of its directory, and a
     // subdirectory that is not whole tracks from a track's first sector, or is smaller than the
     // 120 blocks that hold its own header, BAM and directory: no 1581 enters it.
-    block_range_fault partitionFault(const dir_entry_t& entry) const override;
-    bool hasAreaFaults() const override;
-    // A partition with a directory of its own (its header links to a block of its first track
-    // behind its BAM): its header, its BAM blocks and every other block of its tracks. A reserved
-    // area keeps none.
-    void addEntryStructure(const dir_entry_t& entry, StructureMap& map) const override;
+    block_range_fault areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const override;
     std::uint64_t blockOffset(const track_sector_t& block) const override;
     bool nextDirectorySector(track_sector_t& block) override;
     bool sizeRange(std::uint64_t& min, std::uint64_t& max, std::uint64_t& current) override;
     bool createSubdirectory(std::uint64_t index, std::uint64_t blocks) override;
     std::uint8_t* allocateBlock(track_sector_t& block, bool markUsed) override;
-    const std::uint8_t* diskName() const override;
-    const std::uint8_t* diskId() const override;
+    const std::uint8_t* diskName() const override { return directoryName(currentDirectory()); }
+    const std::uint8_t* diskId() const override { return directoryId(currentDirectory()); }
+    // A partition entered has a header of its own, with its name and ID.
+    const std::uint8_t* directoryName(const directory_handle_t& directory) const override;
+    const std::uint8_t* directoryId(const directory_handle_t& directory) const override;
     void initBam() override;
     bool formatImage(std::uint32_t formatArg) override;
     void snapshotBam() override;
@@ -72,6 +71,12 @@ protected:
     std::uint64_t sectorsOf(std::uint64_t /*track*/) const override { return sectorsPerTrack(); }
     // In the BAM of the current directory track.
     std::optional<BamTrack> bamEntry(std::uint64_t track) const override;
+    // The BAM blocks of the top directory's track, or of the partition `directory` lies in.
+    block_role structureRole(const directory_handle_t& directory, const track_sector_t& block) const override;
+    // A partition with a directory of its own (its header links to a block of its first track
+    // behind its BAM) keeps its BAM blocks and every other block of its tracks too.
+    void claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
+                        std::vector<structure_claim_t>& claims) const override;
 
     // BAM blocks after the header block on its track.
     std::uint64_t bamBlocks_ = 2;
@@ -83,9 +88,11 @@ private:
         std::uint64_t blocks = 0;
     };
     // Whether the partition's run of blocks shares one with another partition of the directory.
-    bool overlapsPartition(const dir_entry_t& entry) const;
-    // Each partition entry of the current directory.
-    void forEachPartitionEntry(const std::function<void(const dir_entry_t&)>& visit) const;
+    bool overlapsPartition(const directory_handle_t& directory, const dir_entry_t& entry) const;
+    // The BAM blocks of the directory track of `directory`.
+    bool isBamBlockOf(const directory_handle_t& directory, const track_sector_t& block) const {
+        return block.track == directory.start.track && block.sector <= 2;
+    }
     // The free count and map of a track in the BAM kept on `bamTrack`.
     std::optional<BamTrack> bamEntryOn(std::uint64_t bamTrack, std::uint64_t track) const;
     // Writes the BAM of `bamTrack` with tracks `firstFree` to `lastFree` free,

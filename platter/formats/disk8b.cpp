@@ -66,7 +66,7 @@ std::uint64_t Disk8B::blocksFree() const {
 }
 
 std::uint8_t* Disk8B::allocateBlock(track_sector_t& block, bool markUsed) {
-    const std::uint64_t firstTrack = directoryFrame() == nullptr ? currentTrack() + 1 : 1;
+    const std::uint64_t firstTrack = currentDirectory().atTop() ? currentTrack() + 1 : 1;
     TrackSearch search(*this, allocationInterleave(kInterleave), block.track == 0 ? 0 : block.sector);
     search.tryRange(block.track == 0 ? firstTrack : block.track, trackCount());
     // Tracks below the given one before the image counts as full.

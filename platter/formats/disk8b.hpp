@@ -24,6 +24,8 @@ public:
     Disk8B();
 
     std::uint64_t blocksFree() const override;
+    // It makes no partitions: every directory shows the image's free blocks.
+    std::uint64_t directoryBlocksFree(const directory_handle_t& /*directory*/) const override { return blocksFree(); }
     type_name_table typeNameTable() const override { return type_name_table::dos1541; }
     std::uint64_t defaultSubdirectorySize() const override { return 0; }
     bool isBamBlock(const track_sector_t& block) const override;

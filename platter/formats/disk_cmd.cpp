@@ -35,25 +35,6 @@ track_sector_t nextTableBlock(const track_sector_t& base, const std::uint8_t* da
     return data[0] == 0 ? noBlock() : makeBlock(base.track + data[0], base.sector + data[1]);
 }
 
-// The table as the chain an entry lookup walks: eight entries a block, at most `maxBlocks`.
-struct partition_table_chain_t {
-    static constexpr std::size_t kEntries = Disk::kEntriesPerBlock;
-    static constexpr std::size_t kEntryBytes = dir_entry_t::kSize;
-    static constexpr std::size_t kBlockBytes = Disk::kBlockSize;
-    Disk& disk;
-    track_sector_t base;
-    std::size_t maxBlocks;
-    bool includeEmpty;
-
-    // Null where the chain rule ends the walk: a block outside the image, a header or BAM
-    // block, or one the image lacks or cannot read.
-    std::uint8_t* block(const track_sector_t& at) {
-        return disk.blockRole(at, walk_kind::directory) == block_role::data ? disk.blockPointer(at) : nullptr;
-    }
-    track_sector_t next(const std::uint8_t* data) const { return nextTableBlock(base, data); }
-    bool counts(const std::uint8_t* entry) const { return includeEmpty || entry[cmd_partition_t::kTypeAt] != 0; }
-};
-
 }  // namespace
 
 DiskD2M::DiskD2M() : DiskD2M(kD2mLayout) {}
@@ -167,38 +148,24 @@ bool DiskD2M::writeSystemArea() {
 
 // The chain of table blocks by the chain rule: relative links added to the table base, a zero
 // track ends it; a link beyond the layout's count of blocks leaves the table.
-chain_stop_t DiskD2M::walkDirectoryChain(std::vector<track_sector_t>& blocks) const {
-    ChainWalk walk(*this, walk_kind::directory, directoryStart(), layout_.tableBlocks);
+DirectoryListing DiskD2M::readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const {
+    DirectoryListing listing;
+    std::vector<track_sector_t> blocks;
+    ChainWalk walk(roles, walk_kind::directory, directory.start, layout_.tableBlocks);
     while (walk.going()) {
         const track_sector_t block = walk.block();
         const std::uint8_t* data = walkRead(walk);
         if (!data) break;
         blocks.push_back(block);
+        for (std::uint64_t k = 0; k < kEntriesPerBlock; ++k) {
+            const std::span<const std::uint8_t> entry(data + k * dir_entry_t::kSize, dir_entry_t::kSize);
+            listing.add({dir_entry_t::fromBytes(entry), entry_slot_t{block, k * dir_entry_t::kSize},
+                         entry[cmd_partition_t::kTypeAt] != 0, true});
+        }
         walk.follow(nextTableBlock(layout_.tableBase, data));
     }
-    return walk.stop();
-}
-
-std::uint64_t DiskD2M::countDirectoryEntries() {
-    std::uint64_t count = 0;
-    for (const track_sector_t& block : directoryChain()) {
-        const std::uint8_t* data = blockData(block);
-        for (std::uint64_t k = 0; k < kEntriesPerBlock; ++k) {
-            if (includeEmpty() || data[k * dir_entry_t::kSize + cmd_partition_t::kTypeAt] != 0) ++count;
-        }
-    }
-    setDirectoryEntryCount(count);
-    return count;
-}
-
-// The table is walked as directoryChain gives it, going on from the entry found last.
-std::uint8_t* DiskD2M::locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* outBlock,
-                                   std::uint64_t* outSlot) {
-    partition_table_chain_t chain{*this, layout_.tableBase, layout_.tableBlocks, includeEmpty};
-    entry_cursor_t& at = entryCursor();
-    std::uint8_t* entry = at.find(directoryStart(), includeEmpty, index, chain);
-    if (entry) at.tellPlace(outBlock, outSlot);
-    return entry;
+    listing.setChain(std::move(blocks), walk.stop());
+    return listing;
 }
 
 // The entry goes into the slot of the index-th visible entry; the entries from there move one
@@ -266,8 +233,8 @@ void DiskD2M::markDeleted(dir_entry_t& entry, std::uint64_t index, bool includeE
 
 // The partition's bytes (its area is the image's: readEntry checked it); a block that a file
 // read on demand no longer holds cuts it short.
-entry_read_t DiskD2M::readEntryData(const dir_entry_t& entry, std::vector<track_sector_t>* /*blocks*/,
-                                    const entry_sink_t* sink) {
+entry_read_t DiskD2M::readEntryData(const directory_handle_t& /*directory*/, const dir_entry_t& entry,
+                                    std::vector<track_sector_t>* /*blocks*/, const entry_sink_t* sink) const {
     entry_read_t read;
     const cmd_partition_t partition = cmd_partition_t::of(entry);
     // The system partition is the table itself: an entry without data of its own.

@@ -64,23 +64,18 @@ public:
     bool formatImage(std::uint32_t formatArg) override;
     void snapshotBam() override {}
 
-    // The table as the directory.
-    std::uint64_t countDirectoryEntries() override;
-    std::uint8_t* locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* block = nullptr,
-                              std::uint64_t* slot = nullptr) override;
     bool insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32_t word = 0) override;
     void markDeleted(dir_entry_t& entry, std::uint64_t index, bool includeEmpty) override;
     // An entry's data is its partition's bytes.
-    entry_read_t readEntryData(const dir_entry_t& entry, std::vector<track_sector_t>* blocks,
-                               const entry_sink_t* sink) override;
+    entry_read_t readEntryData(const directory_handle_t& directory, const dir_entry_t& entry,
+                               std::vector<track_sector_t>* blocks, const entry_sink_t* sink) const override;
     // A partition must lie inside the image, outside its system area and every other entry's
     // area, and hold its kind's image from its first block on.
-    block_range_fault partitionFault(const dir_entry_t& entry) const override;
-    bool hasAreaFaults() const override;
+    block_range_fault areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const override;
 
     // Partitions. A partition opens as a view of its kind; the same start gives the same view
     // while it lives.
-    std::shared_ptr<Disk> openPartition(const dir_entry_t& entry) override;
+    std::shared_ptr<Disk> openPartition(const dir_entry_t& entry) const override;
     std::shared_ptr<Disk> findOpenPartition(std::uint64_t startByte) const { return partitions_.find(startByte); }
     std::size_t openPartitionCount() const { return partitions_.openCount(); }
     // The best-fitting free run of `units` units (the smallest that holds them, the first of
@@ -101,8 +96,9 @@ public:
 protected:
     explicit DiskD2M(const cmd_layout_t& layout);
     const cmd_layout_t& layout() const { return layout_; }
-    // The table blocks in chain order, each once, at most the layout's count.
-    chain_stop_t walkDirectoryChain(std::vector<track_sector_t>& blocks) const override;
+    // The table as the directory: its blocks in chain order, each once, at most the layout's
+    // count, eight slots a block, those of no type empty.
+    DirectoryListing readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const override;
 
 private:
     // The byte size of the image: its kind's, or the file's for the hard disk (at least up to
@@ -136,10 +132,11 @@ private:
                            std::int64_t index, std::uint32_t noRoom);
     // The view of a partition, formatted anew when asked.
     std::shared_ptr<Disk> attachPartition(const cmd_partition_t& partition, std::span<const std::uint8_t, 16> name,
-                                          bool format, std::uint32_t formatArg);
+                                          bool format, std::uint32_t formatArg) const;
 
     cmd_layout_t layout_;
-    PartitionHost partitions_{*this};
+    // The partitions open, shared with whoever opened them: a cache of views of the image.
+    mutable PartitionHost partitions_{*this};
 };
 
 // CMD FD1000 (D1M) and FD4000 (D4M) images: the D2M with their own size and header bytes.

@@ -67,7 +67,7 @@ bool DiskD2M::importHostFile(const path& file, std::int64_t position) {
     }
     std::array<std::uint8_t, 16> name;
     name.fill(0xa0);
-    image->getDiskName(name);
+    image->getDiskName(image->root(), name);
     return insertImage(*image, name, position);
 }
 

@@ -98,7 +98,7 @@ block_range_fault DiskD2M::overlapFault(const dir_entry_t& entry, const cmd_part
     return block_range_fault::none;
 }
 
-block_range_fault DiskD2M::partitionFault(const dir_entry_t& entry) const {
+block_range_fault DiskD2M::areaFault(const directory_handle_t& /*directory*/, const dir_entry_t& entry) const {
     const cmd_partition_t partition = cmd_partition_t::of(entry);
     if (partition.type == 0 || partition.type == cmd_partition_t::kSystemType) return block_range_fault::none;
     const bool holdsImage = partition.type >= kNativeType && partition.type <= kLastImageType;
@@ -117,15 +117,9 @@ block_range_fault DiskD2M::partitionFault(const dir_entry_t& entry) const {
     return block_range_fault::none;
 }
 
-bool DiskD2M::hasAreaFaults() const {
-    const std::vector<dir_entry_t> slots = tableSlots();
-    return std::any_of(slots.begin(), slots.end(),
-                       [this](const dir_entry_t& slot) { return partitionFault(slot) != block_range_fault::none; });
-}
-
 // Only an area the partition's kind can use opens: the view never shows a part of an image as
 // a whole one.
-std::shared_ptr<Disk> DiskD2M::openPartition(const dir_entry_t& entry) {
+std::shared_ptr<Disk> DiskD2M::openPartition(const dir_entry_t& entry) const {
     const cmd_partition_t partition = cmd_partition_t::of(entry);
     if (partition.type == cmd_partition_t::kSystemType || partitionFault(entry) != block_range_fault::none)
         return nullptr;
@@ -135,7 +129,7 @@ std::shared_ptr<Disk> DiskD2M::openPartition(const dir_entry_t& entry) {
 
 // Its kind decides the view.
 std::shared_ptr<Disk> DiskD2M::attachPartition(const cmd_partition_t& partition, std::span<const std::uint8_t, 16> name,
-                                               bool format, std::uint32_t formatArg) {
+                                               bool format, std::uint32_t formatArg) const {
     DataProvider* bytes = dataProvider();
     if (!bytes) return nullptr;
     const path where = imagePath() / petsciiNameToString(name, true);

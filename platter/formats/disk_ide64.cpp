@@ -73,15 +73,39 @@ std::span<const std::uint8_t> DiskIDE64::listBytes() const {
     return bytesAt(listSector_ * kSectorBytes, listSlots() * kListEntryBytes);
 }
 
-block_role DiskIDE64::blockRole(const track_sector_t& block, walk_kind /*kind*/) const {
-    if (block != blockOfSector(listSector_) || listSector_ * kSectorBytes >= providerSize()) return block_role::outside;
+block_role DiskIDE64::layoutRole(const directory_handle_t& /*directory*/, const track_sector_t& block,
+                                 walk_kind /*kind*/) const {
+    const bool list = block == blockOfSector(listSector_) && listSector_ * kSectorBytes < providerSize();
+    return list ? block_role::data : block_role::outside;
+}
+
+block_role DiskIDE64::storageRole(const track_sector_t& /*block*/, walk_kind /*kind*/) const {
     return listSlots() == kListEntries ? block_role::data : block_role::lacking;
 }
 
-chain_stop_t DiskIDE64::directoryStop() const {
-    ChainWalk walk(*this, walk_kind::directory, directoryStart());
+// Every slot the file holds whole, each partition in use as a CBM entry: its type, its name,
+// and its start, end and root sectors. One that is not in use shows as a scratched entry while
+// it has a name.
+DirectoryListing DiskIDE64::readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const {
+    DirectoryListing listing;
+    ChainWalk walk(roles, walk_kind::directory, directory.start);
     if (walk.read()) walk.finish();
-    return walk.stop();
+    const std::span<const std::uint8_t> list = listBytes();
+    for (std::uint64_t slot = 0; !directory.start.isNone() && slot < list.size() / kListEntryBytes; ++slot) {
+        const std::span<const std::uint8_t> raw = list.subspan(slot * kListEntryBytes, kListEntryBytes);
+        const bool inUse = (raw[kFlagsAt] & kInUse) != 0;
+        dir_entry_t entry;
+        if (inUse) entry.bytes[2] = static_cast<std::uint8_t>((raw[kTypeAt] >> 4) & 11);
+        const std::array<std::uint8_t, 16> name = paddedName(raw.first(16));
+        std::copy(name.begin(), name.end(), entry.bytes.begin() + dir_entry_t::kNameOffset);
+        std::copy_n(raw.begin() + kStartAt, 3, entry.bytes.begin() + kEntryStartAt);
+        std::copy_n(raw.begin() + kEndAt, 3, entry.bytes.begin() + kEntryEndAt);
+        std::copy_n(raw.begin() + kRootAt, 3, entry.bytes.begin() + kEntryRootAt);
+        const track_sector_t block = blockOfSector(listSector_ + slot * kListEntryBytes / kSectorBytes);
+        listing.add({entry, entry_slot_t{block, slot * kListEntryBytes % kSectorBytes}, inUse, inUse || raw[0] != 0});
+    }
+    listing.setChain({}, walk.stop());
+    return listing;
 }
 
 std::vector<std::string> DiskIDE64::listDamage() const {
@@ -154,43 +178,22 @@ std::uint64_t DiskIDE64::entryBlocks(const dir_entry_t& entry) const {
     return end > start ? (end - start) * (kSectorBytes / kBlockSize) : 0;
 }
 
-std::uint64_t DiskIDE64::countDirectoryEntries() {
-    std::uint64_t count = 0;
-    while (locateEntry(count, includeEmpty())) ++count;
-    setDirectoryEntryCount(count);
-    return count;
+std::uint8_t* DiskIDE64::locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* block,
+                                     std::uint64_t* number) {
+    return handOut(entries(currentDirectory()).entry(index, includeEmpty), block, number);
 }
 
-// The index-th partition in use (every slot with include-empty) as a CBM entry: its type,
-// its name, and its start, end and root sectors.
-std::uint8_t* DiskIDE64::locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* outBlock,
-                                     std::uint64_t* outSlot) {
-    const std::span<const std::uint8_t> list = listBytes();
-    if (directoryStart().isNone()) return nullptr;
-    std::uint64_t counted = 0;
-    for (std::uint64_t slot = 0; slot < list.size() / kListEntryBytes; ++slot) {
-        const std::span<const std::uint8_t> raw = list.subspan(slot * kListEntryBytes, kListEntryBytes);
-        // An entry not in use shows as a scratched one while it has a name.
-        const bool inUse = (raw[kFlagsAt] & kInUse) != 0;
-        if (!inUse && (!includeEmpty || raw[0] == 0)) continue;
-        if (counted++ != index) continue;
-        entry_.fill(0);
-        if (inUse) entry_[2] = static_cast<std::uint8_t>((raw[kTypeAt] >> 4) & 11);
-        const std::array<std::uint8_t, 16> name = paddedName(raw.first(16));
-        std::copy(name.begin(), name.end(), entry_.begin() + dir_entry_t::kNameOffset);
-        std::copy_n(raw.begin() + kStartAt, 3, entry_.begin() + kEntryStartAt);
-        std::copy_n(raw.begin() + kEndAt, 3, entry_.begin() + kEntryEndAt);
-        std::copy_n(raw.begin() + kRootAt, 3, entry_.begin() + kEntryRootAt);
-        if (outBlock) *outBlock = blockOfSector(listSector_ + slot * kListEntryBytes / kSectorBytes);
-        if (outSlot) *outSlot = slot;
-        return entry_.data();
-    }
-    return nullptr;
+std::uint8_t* DiskIDE64::handOut(const directory_slot_t* slot, track_sector_t* block, std::uint64_t* number) {
+    if (!slot) return nullptr;
+    entry_ = slot->entry.bytes;
+    if (block) *block = slot->place.block;
+    if (number) *number = entries(currentDirectory()).slotNumber(*slot);
+    return entry_.data();
 }
 
 // The partition's sectors as far as the file holds them.
-entry_read_t DiskIDE64::readEntryData(const dir_entry_t& entry, std::vector<track_sector_t>* /*blocks*/,
-                                      const entry_sink_t* sink) {
+entry_read_t DiskIDE64::readEntryData(const directory_handle_t& /*directory*/, const dir_entry_t& entry,
+                                      std::vector<track_sector_t>* /*blocks*/, const entry_sink_t* sink) const {
     entry_read_t read;
     const std::uint64_t bytes = entryBlocks(entry) * kBlockSize;
     const std::uint64_t start = bigEndian24(entry.bytes, kEntryStartAt) * kSectorBytes;
@@ -211,7 +214,7 @@ entry_read_t DiskIDE64::readEntryData(const dir_entry_t& entry, std::vector<trac
 
 // Only CFS partitions open; a GEOS partition or any other kind gives none. One the file ends
 // inside opens over what the file holds.
-std::shared_ptr<Disk> DiskIDE64::openPartition(const dir_entry_t& entry) {
+std::shared_ptr<Disk> DiskIDE64::openPartition(const dir_entry_t& entry) const {
     if (entry.typeByte() != kCfsType || !dataProvider()) return nullptr;
     const std::uint64_t start = bigEndian24(entry.bytes, kEntryStartAt) * kSectorBytes;
     if (std::shared_ptr<Disk> open = partitions_.find(start)) return open;

@@ -56,30 +56,36 @@ public:
     const std::uint8_t* diskName() const override;
     const std::uint8_t* diskId() const override { return nullptr; }
 
-    // The partition list: one run of sectors, no chain. It leaves the image when the file ends
-    // before it, and misses what the file ends inside; no other block is the list's.
-    block_role blockRole(const track_sector_t& block, walk_kind kind) const override;
-    chain_stop_t directoryStop() const override;
     // The list slots and the sectors of partitions in use that the file ends before.
     std::vector<std::string> damageNotes() const override { return notes_; }
-    std::uint64_t countDirectoryEntries() override;
+    // Those the listing counts.
+    std::uint64_t entryCount(const directory_handle_t& directory, bool withEmpty) const override {
+        return entries(directory).count(withEmpty);
+    }
+    // The synthesized entry of the listing, in a buffer of the image's.
     std::uint8_t* locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* block = nullptr,
                               std::uint64_t* slot = nullptr) override;
-    entry_read_t readEntryData(const dir_entry_t& entry, std::vector<track_sector_t>* blocks,
-                               const entry_sink_t* sink) override;
-    std::shared_ptr<Disk> openPartition(const dir_entry_t& entry) override;
+    entry_read_t readEntryData(const directory_handle_t& directory, const dir_entry_t& entry,
+                               std::vector<track_sector_t>* blocks, const entry_sink_t* sink) const override;
+    std::shared_ptr<Disk> openPartition(const dir_entry_t& entry) const override;
     std::shared_ptr<Disk> findOpenPartition(std::uint64_t startByte) const { return partitions_.find(startByte); }
 
     static track_sector_t blockOfSector(std::uint64_t sector) { return makeBlock(sector >> 8, sector & 0xff); }
     static std::uint64_t sectorOfBlock(const track_sector_t& block) { return block.track * 256 + block.sector; }
 
 protected:
+    // The partition list: one run of sectors, no chain. It leaves the image when the file ends
+    // before it, and misses what the file ends inside; no other block is the list's.
+    DirectoryListing readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const override;
+    block_role layoutRole(const directory_handle_t& directory, const track_sector_t& block,
+                          walk_kind kind) const override;
+    block_role storageRole(const track_sector_t& block, walk_kind kind) const override;
     // `length` bytes at a byte offset of the image, or empty when they are not all there.
     std::span<const std::uint8_t> bytesAt(std::uint64_t offset, std::uint64_t length) const;
     // A 16-byte name ended by a 0 byte when shorter, padded with 0xA0.
     static std::array<std::uint8_t, 16> paddedName(std::span<const std::uint8_t> name);
-    // The synthesized CBM entry that locateEntry hands out.
-    std::array<std::uint8_t, dir_entry_t::kSize>& entryBuffer() { return entry_; }
+    // Hands out the synthesized entry of a slot of the listing of the current directory.
+    std::uint8_t* handOut(const directory_slot_t* slot, track_sector_t* block, std::uint64_t* number);
     // The disk name; empty for none.
     void setName(std::span<const std::uint8_t> name);
 
@@ -95,7 +101,8 @@ private:
     bool named_ = false;
     std::array<std::uint8_t, 16> name_{};
     std::array<std::uint8_t, dir_entry_t::kSize> entry_{};
-    PartitionHost partitions_{*this};
+    // The partitions open, shared with whoever opened them: a cache of views of the image.
+    mutable PartitionHost partitions_{*this};
 };
 
 }  // namespace platter

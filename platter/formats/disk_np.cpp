@@ -74,16 +74,16 @@ void DiskNP::parseImage() {
     setDirectoryStart(header.empty() ? track_sector_t{} : makeBlock(header[0], header[1]));
 }
 
-std::vector<std::string> DiskNP::damageNotes() const {
-    const track_sector_t header = currentHeader();
+std::vector<std::string> DiskNP::directoryNotes(const directory_handle_t& directory) const {
+    const track_sector_t header = headerOf(directory);
     const std::span<const std::uint8_t> bytes = blockBytes(header);
     if (bytes.empty() || bytes[0] != 0) return {};
     return {"the header block " + std::to_string(header.track) + "." + std::to_string(header.sector) +
             " links to no directory block"};
 }
 
-block_role DiskNP::structureRole(const track_sector_t& block) const {
-    const block_role role = Disk::structureRole(block);
+block_role DiskNP::structureRole(const directory_handle_t& directory, const track_sector_t& block) const {
+    const block_role role = Disk::structureRole(directory, block);
     return role == block_role::bam && block.sector >= kFirstDirectory.sector ? block_role::data : role;
 }
 
@@ -92,20 +92,16 @@ std::string DiskNP::typeWord(const dir_entry_t& entry) const {
     return Disk::typeWord(entry);
 }
 
-block_range_fault DiskNP::partitionFault(const dir_entry_t& entry) const {
+block_range_fault DiskNP::areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const {
     if (!holdsDirectory(entry)) return block_range_fault::none;
     const track_sector_t header = entry.firstBlock();
     if (!isValidBlock(header)) return block_range_fault::headerOutside;
-    const std::span<const dir_frame_t> frames = directoryFrames();
-    const bool enclosing = header == kHeader || std::any_of(frames.begin(), frames.end(), [&](const dir_frame_t& f) {
-                               return f.headerBlock == header;
-                           });
-    if (enclosing) return block_range_fault::enclosingHeader;
+    if (header == kHeader || directory.headsEntered(header)) return block_range_fault::enclosingHeader;
     // The header links to the subdirectory's first block, which must start no enclosing one.
     const std::uint8_t* bytes = blockData(header);
     if (!bytes) return block_range_fault::none;
     const track_sector_t first = makeBlock(bytes[0], bytes[1]);
-    return startsEnclosingDirectory(first) ? block_range_fault::enclosingStart : block_range_fault::none;
+    return directory.startsEnclosing(first) ? block_range_fault::enclosingStart : block_range_fault::none;
 }
 
 bool DiskNP::isValidBlock(const track_sector_t& block) const {
@@ -234,15 +230,17 @@ bool DiskNP::findFreeDirectoryBlock(track_sector_t& block) {
     return true;
 }
 
-track_sector_t DiskNP::currentHeader() const { return directoryDepth() != 0 ? directoryHeader() : kHeader; }
+track_sector_t DiskNP::headerOf(const directory_handle_t& directory) {
+    return directory.atTop() ? kHeader : directory.header;
+}
 
-const std::uint8_t* DiskNP::diskName() const {
-    const std::uint8_t* header = blockData(currentHeader());
+const std::uint8_t* DiskNP::directoryName(const directory_handle_t& directory) const {
+    const std::uint8_t* header = blockData(headerOf(directory));
     return header ? header + kNameAt : nullptr;
 }
 
-const std::uint8_t* DiskNP::diskId() const {
-    const std::uint8_t* header = blockData(currentHeader());
+const std::uint8_t* DiskNP::directoryId(const directory_handle_t& directory) const {
+    const std::uint8_t* header = blockData(headerOf(directory));
     return header ? header + kIdAt : nullptr;
 }
 
@@ -331,7 +329,7 @@ bool DiskNP::createSubdirectory(std::uint64_t index, std::uint64_t /*blocks*/) {
     bytes[2] = 'H';
     std::fill(bytes.begin() + kNameAt, bytes.begin() + 0x1d, std::uint8_t{0xa0});
     bytes[kIdAt] = 'H';
-    const track_sector_t parent = currentHeader();
+    const track_sector_t parent = headerOf(currentDirectory());
     const std::array<std::uint8_t, 7> links = {
         static_cast<std::uint8_t>(header.track),
         static_cast<std::uint8_t>(header.sector),

@@ -35,9 +35,9 @@ public:
     bool sizeRange(std::uint64_t& min, std::uint64_t& max, std::uint64_t& current) override;
     bool createSubdirectory(std::uint64_t index, std::uint64_t blocks) override;
     // A subdirectory's header must be a block of the image and no enclosing directory's header.
-    block_range_fault partitionFault(const dir_entry_t& entry) const override;
+    block_range_fault areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const override;
     // A directory header that links to no directory block: every directory has one.
-    std::vector<std::string> damageNotes() const override;
+    std::vector<std::string> directoryNotes(const directory_handle_t& directory) const override;
 
     std::uint64_t blocksFree() const override;
     bool isValidBlock(const track_sector_t& block) const override;
@@ -45,13 +45,16 @@ public:
     bool toggleBlock(const track_sector_t& block) override;
     bool isBamBlock(const track_sector_t& block) const override { return block.track == 1; }
     // Of the BAM track, the blocks before the root directory: what follows them is not structure.
-    block_role structureRole(const track_sector_t& block) const override;
+    block_role structureRole(const directory_handle_t& directory, const track_sector_t& block) const override;
     std::uint64_t blockOffset(const track_sector_t& block) const override;
     bool nextDirectorySector(track_sector_t& block) override;
     std::uint8_t* allocateBlock(track_sector_t& block, bool markUsed) override;
     bool findFreeDirectoryBlock(track_sector_t& block) override;
-    const std::uint8_t* diskName() const override;
-    const std::uint8_t* diskId() const override;
+    const std::uint8_t* diskName() const override { return directoryName(currentDirectory()); }
+    const std::uint8_t* diskId() const override { return directoryId(currentDirectory()); }
+    // A subdirectory has a header of its own, with its name and ID.
+    const std::uint8_t* directoryName(const directory_handle_t& directory) const override;
+    const std::uint8_t* directoryId(const directory_handle_t& directory) const override;
     void initBam() override;
     bool formatImage(std::uint32_t tracks) override;
     void snapshotBam() override;
@@ -59,8 +62,8 @@ public:
 private:
     // The map bits of a track, 32 bytes, or null when its BAM block is missing.
     const std::uint8_t* trackMap(std::uint64_t track) const;
-    // The header block of the directory entered last (1/1 at the root).
-    track_sector_t currentHeader() const;
+    // The header block of a directory (1/1 at the root).
+    static track_sector_t headerOf(const directory_handle_t& directory);
     // The highest track holding a used block (0 when none or the BAM is missing).
     std::uint64_t highestUsedTrack() const;
 };

@@ -292,35 +292,48 @@ std::optional<DiskT64::tape_file_t> DiskT64::fileAtOffset(std::uint64_t offset, 
     return index.files[first->file];
 }
 
-std::uint64_t DiskT64::countDirectoryEntries() {
-    const std::uint64_t count = includeEmpty() ? slotCount() : usedSlots();
-    setDirectoryEntryCount(count);
-    return count;
+dir_entry_t DiskT64::viewOfSlot(std::uint64_t slot) const {
+    dir_entry_t view;
+    const std::span<const std::uint8_t> entry = slotBytes(slot);
+    if (entry[kUsedAt] == 0) return view;
+    const std::uint64_t offset = wordAt(&entry[kOffsetAt], 4);
+    const std::optional<tape_file_t> file = fileOfSlot(slot);
+    const std::uint64_t size = file ? file->size : 0;
+    view.bytes[0] = static_cast<std::uint8_t>(size % kDataPerBlock);
+    view.bytes[1] = static_cast<std::uint8_t>(offset);
+    view.bytes[2] = 0x82;
+    view.bytes[3] = static_cast<std::uint8_t>(offset / kTrackBytes + 1);
+    view.bytes[4] = static_cast<std::uint8_t>(offset / kBlockSize);
+    const std::array<std::uint8_t, 16> name = cbmName(&entry[kNameAt]);
+    std::copy(name.begin(), name.end(), &view.bytes[dir_entry_t::kNameOffset]);
+    const std::uint64_t blocks = (size + 2 + kDataPerBlock - 1) / kDataPerBlock;
+    putWord(&view.bytes[30], std::min<std::uint64_t>(blocks, 0xffff), 2);
+    return view;
+}
+
+track_sector_t DiskT64::blockOfSlot(std::uint64_t slot) const {
+    return makeBlock(slotOffset(slot) / kTrackBytes + 1, slotOffset(slot) / kBlockSize % 256);
+}
+
+// Every slot of the directory, the used ones in use.
+DirectoryListing DiskT64::readDirectory(const directory_handle_t& /*directory*/, const BlockRoles& /*roles*/) const {
+    DirectoryListing listing;
+    const std::vector<std::uint64_t>& used = tapeIndex().used;
+    auto next = used.begin();
+    for (std::uint64_t slot = 0; slot < slotCount(); ++slot) {
+        const bool inUse = next != used.end() && *next == slot;
+        if (inUse) ++next;
+        listing.add({viewOfSlot(slot), entry_slot_t{blockOfSlot(slot), 0}, inUse, true});
+    }
+    return listing;
 }
 
 std::uint8_t* DiskT64::locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* block,
                                    std::uint64_t* slotOut) {
     const std::optional<std::uint64_t> slot = slotOfIndex(index, includeEmpty);
     if (!slot) return nullptr;
-    const std::span<const std::uint8_t> entry = slotBytes(*slot);
-    view_.fill(0);
-    if (entry[kUsedAt] != 0) {
-        // Bytes 1, 3 and 4 name the data's offset: the block that holds its start and the
-        // position in it.
-        const std::uint64_t offset = wordAt(&entry[kOffsetAt], 4);
-        const std::optional<tape_file_t> file = fileOfSlot(*slot);
-        const std::uint64_t size = file ? file->size : 0;
-        view_[0] = static_cast<std::uint8_t>(size % kDataPerBlock);
-        view_[1] = static_cast<std::uint8_t>(offset);
-        view_[2] = 0x82;
-        view_[3] = static_cast<std::uint8_t>(offset / kTrackBytes + 1);
-        view_[4] = static_cast<std::uint8_t>(offset / kBlockSize);
-        const std::array<std::uint8_t, 16> name = cbmName(&entry[kNameAt]);
-        std::copy(name.begin(), name.end(), &view_[dir_entry_t::kNameOffset]);
-        const std::uint64_t blocks = (size + 2 + kDataPerBlock - 1) / kDataPerBlock;
-        putWord(&view_[30], std::min<std::uint64_t>(blocks, 0xffff), 2);
-    }
-    if (block) *block = makeBlock(slotOffset(*slot) / kTrackBytes + 1, slotOffset(*slot) / kBlockSize % 256);
+    view_ = viewOfSlot(*slot).bytes;
+    if (block) *block = blockOfSlot(*slot);
     if (slotOut) *slotOut = *slot;
     return view_.data();
 }
@@ -343,8 +356,8 @@ void DiskT64::appendFileData(const tape_file_t& file, bytes_t& out) const {
 
 // An entry whose data run past the end of the tape gives the bytes there are; the tape's
 // damage notes name it.
-entry_read_t DiskT64::readEntryData(const dir_entry_t& entry, std::vector<track_sector_t>* /*blocks*/,
-                                    const entry_sink_t* /*sink*/) {
+entry_read_t DiskT64::readEntryData(const directory_handle_t& /*directory*/, const dir_entry_t& entry,
+                                    std::vector<track_sector_t>* /*blocks*/, const entry_sink_t* /*sink*/) const {
     entry_read_t read;
     const std::optional<tape_file_t> file = fileOfEntry(entry);
     if (!file || file->faults & kInsideDirectory) {

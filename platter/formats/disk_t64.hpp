@@ -45,13 +45,13 @@ public:
     void initBam() override;
     bool formatImage(std::uint32_t formatArg) override;
 
-    std::uint64_t countDirectoryEntries() override;
+    // The CBM view of the entry, in a buffer of the image's.
     std::uint8_t* locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* block = nullptr,
                               std::uint64_t* slot = nullptr) override;
     // The load address and the data the file holds; an entry whose data run past the end of
     // the file gives what is there, cut short.
-    entry_read_t readEntryData(const dir_entry_t& entry, std::vector<track_sector_t>* blocks,
-                               const entry_sink_t* sink) override;
+    entry_read_t readEntryData(const directory_handle_t& directory, const dir_entry_t& entry,
+                               std::vector<track_sector_t>* blocks, const entry_sink_t* sink) const override;
     std::uint64_t fileSize(std::uint64_t index) override;
     // A directory larger than the file holds, the entries whose data run past its end, lie in
     // its header and directory, share an offset, or do not end where their end addresses say.
@@ -89,6 +89,8 @@ public:
 
 protected:
     bool writeImage(forge::SaveSink& sink) const override;
+    // Every slot of the directory, the used ones in use.
+    DirectoryListing readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const override;
 
 private:
     // One used entry and the extent of its data.
@@ -127,6 +129,11 @@ private:
     std::uint64_t usedSlots() const;
     // The slot of the index-th entry, counting used ones only unless `includeEmpty`.
     std::optional<std::uint64_t> slotOfIndex(std::uint64_t index, bool includeEmpty) const;
+    // The CBM entry a slot shows as: bytes 1, 3 and 4 name the data's offset (the block that
+    // holds its start, and the position in it); an unused slot shows empty.
+    dir_entry_t viewOfSlot(std::uint64_t slot) const;
+    // Where a slot's CBM view says it is stored.
+    track_sector_t blockOfSlot(std::uint64_t slot) const;
     // Where a CBM view's data offset (its low 24 bits) and name lead: an index into the files.
     struct view_key_t {
         std::uint64_t offset = 0;

@@ -1,9 +1,9 @@
 #include "platter/formats/part_cfs.hpp"
 
 #include <algorithm>
-#include <limits>
 
 #include "platter/core/data_provider.hpp"
+#include "platter/core/directory_roles.hpp"
 #include "platter/formats/cfs_entry.hpp"
 
 namespace platter {
@@ -100,17 +100,17 @@ track_sector_t PartCFS::firstBlock(const dir_entry_t& entry) const {
     return blockOfSector(std::uint64_t{entry.bytes[1]} << 16 | std::uint64_t{entry.bytes[3]} << 8 | entry.bytes[4]);
 }
 
-block_range_fault PartCFS::partitionFault(const dir_entry_t& entry) const {
+block_range_fault PartCFS::areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const {
     if (!holdsDirectory(entry)) return block_range_fault::none;
     const track_sector_t first = firstBlock(entry);
     if (!holdsSector(sectorOfBlock(first))) return block_range_fault::directoryOutside;
-    return startsEnclosingDirectory(first) ? block_range_fault::enclosingStart : block_range_fault::none;
+    return directory.startsEnclosing(first) ? block_range_fault::enclosingStart : block_range_fault::none;
 }
 
-bool PartCFS::subdirectoryStart(const dir_entry_t& entry, track_sector_t& first) {
-    if (!holdsDirectory(entry) || partitionFault(entry) != block_range_fault::none) return false;
-    first = firstBlock(entry);
-    return true;
+// A CFS directory has no header: its first block stands for one.
+std::optional<directory_place_t> PartCFS::directoryOf(const dir_entry_t& entry) const {
+    const track_sector_t first = firstBlock(entry);
+    return directory_place_t{first, first};
 }
 
 std::string PartCFS::typeWord(const dir_entry_t& entry) const {
@@ -124,12 +124,7 @@ std::string PartCFS::typeWord(const dir_entry_t& entry) const {
 // chain ends at sector 0 and leaves the partition at a block not wholly inside its area. A
 // block of the area that the image file ends before holds no data.
 struct PartCFS::directory_chain_t {
-    static constexpr std::size_t kEntries = kCfsEntriesPerBlock;
-    static constexpr std::size_t kEntryBytes = kCfsEntryBytes;
-    static constexpr std::size_t kBlockBytes = kDirectoryBlockBytes;
-    static constexpr std::size_t maxBlocks = std::numeric_limits<std::size_t>::max();
     const PartCFS& part;
-    bool includeEmpty;
 
     // Whether a directory block at `at` lies wholly inside the partition's area.
     bool holds(const track_sector_t& at) const {
@@ -147,119 +142,86 @@ struct PartCFS::directory_chain_t {
         const std::uint64_t sector = linkedSector({data, kDirectoryBlockBytes}, kLinkAt, kCfsEntryBytes);
         return sector == 0 ? noBlock() : blockOfSector(sector);
     }
-    bool counts(const std::uint8_t* entry) const { return isListed({entry, kCfsEntryBytes}, includeEmpty); }
 };
 
-block_role PartCFS::structureRole(const track_sector_t& block) const {
+block_role PartCFS::structureRole(const directory_handle_t& /*directory*/, const track_sector_t& block) const {
     // One bit a sector of the area.
     const std::uint64_t mapSectors = ((end_ - start_) / kSectorBytes + 8 * kSectorBytes - 1) / (8 * kSectorBytes);
     const std::uint64_t sector = sectorOfBlock(block);
     return inArea(sector) && sector < start_ / kSectorBytes + mapSectors ? block_role::bam : block_role::data;
 }
 
-block_role PartCFS::blockRole(const track_sector_t& block, walk_kind kind) const {
-    const std::uint64_t sector = sectorOfBlock(block);
-    if (kind == walk_kind::file) {
-        if (!inArea(sector)) return block_role::outside;
-        if (bytesAt(sector * kSectorBytes, kSectorBytes).empty()) return block_role::lacking;
-        if (const block_role role = structureRole(block); role != block_role::data) return role;
-        return structureAround(block);
-    }
-    const directory_chain_t chain{*this, false};
-    if (!chain.holds(block)) return block_role::outside;
-    return chain.block(block) ? block_role::data : block_role::lacking;
+block_role PartCFS::layoutRole(const directory_handle_t& directory, const track_sector_t& block, walk_kind kind) const {
+    if (kind == walk_kind::directory)
+        return directory_chain_t{*this}.holds(block) ? block_role::data : block_role::outside;
+    if (!inArea(sectorOfBlock(block))) return block_role::outside;
+    return kind == walk_kind::raw ? block_role::data : structureRole(directory, block);
 }
 
-template <class Visit>
-chain_stop_t PartCFS::walkDirectory(const directory_chain_t& chain, Visit&& visit) const {
-    ChainWalk walk(*this, walk_kind::directory, directoryStart());
+block_role PartCFS::storageRole(const track_sector_t& block, walk_kind kind) const {
+    if (kind == walk_kind::directory)
+        return directory_chain_t{*this}.block(block) ? block_role::data : block_role::lacking;
+    return bytesAt(sectorOfBlock(block) * kSectorBytes, kSectorBytes).empty() ? block_role::lacking : block_role::data;
+}
+
+// Each directory block's entries, those in use and the ones not in use that keep a name (shown
+// as scratched entries), each as a CBM entry.
+DirectoryListing PartCFS::readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const {
+    DirectoryListing listing;
+    const directory_chain_t chain{*this};
+    std::vector<track_sector_t> blocks;
+    ChainWalk walk(roles, walk_kind::directory, directory.start);
     while (walk.going()) {
         if (!walk.read()) break;
-        const std::uint8_t* block = chain.block(walk.block());
-        if (visit(walk.block(), block)) {
-            walk.finish();
-            break;
+        const track_sector_t at = walk.block();
+        const std::uint8_t* block = chain.block(at);
+        blocks.push_back(at);
+        for (std::uint64_t k = 0; k < kCfsEntriesPerBlock; ++k) {
+            const std::span<const std::uint8_t> raw(block + k * kCfsEntryBytes, kCfsEntryBytes);
+            listing.add(
+                {cbmEntryOf(raw), entry_slot_t{at, k * kCfsEntryBytes}, isListed(raw, false), isListed(raw, true)});
         }
         walk.follow(chain.next(block));
     }
-    return walk.stop();
+    listing.setChain(std::move(blocks), walk.stop());
+    return listing;
 }
 
-template <class Visit>
-bool PartCFS::forEachRawEntry(bool all, Visit&& visit) const {
-    const directory_chain_t chain{*this, all};
-    bool stopped = false;
-    walkDirectory(chain, [&](const track_sector_t&, const std::uint8_t* block) {
-        for (std::uint64_t k = 0; k < kCfsEntriesPerBlock && !stopped; ++k) {
-            const std::uint8_t* raw = block + k * kCfsEntryBytes;
-            stopped = chain.counts(raw) && visit(std::span<const std::uint8_t>(raw, kCfsEntryBytes));
-        }
-        return stopped;
-    });
-    return stopped;
+// A directory's blocks take the sector after each, too.
+void PartCFS::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
+                             std::vector<structure_claim_t>& claims) const {
+    std::optional<structure_owner_t> owner;
+    if (entry) {
+        owner.emplace();
+        std::copy(entry->name().begin(), entry->name().end(), owner->name.begin());
+    }
+    for (const track_sector_t& block : tree.nodes()[node].listing.blocks())
+        claims.push_back(
+            {block, blockOfSector(sectorOfBlock(block) + 1), block_role::directory, node, noBlock(), owner});
 }
 
-chain_stop_t PartCFS::directoryStop() const {
-    return walkDirectory(directory_chain_t{*this, false},
-                         [](const track_sector_t&, const std::uint8_t*) { return false; });
-}
-
-chain_stop_t PartCFS::walkDirectoryChain(std::vector<track_sector_t>& blocks) const {
-    return walkDirectory(directory_chain_t{*this, false}, [&](const track_sector_t& block, const std::uint8_t*) {
-        blocks.push_back(block);
-        return false;
-    });
-}
-
-void PartCFS::collectNestedStructure(std::span<const track_sector_t> directoryBlocks, StructureMap& map) const {
-    const directory_chain_t chain{*this, false};
-    for (const track_sector_t& block : directoryBlocks) {
-        const std::uint8_t* data = chain.block(block);
-        if (!data) continue;
-        const track_sector_t tail = blockOfSector(sectorOfBlock(block) + 1);
-        map.add({tail, tail, block_role::directory, noBlock(), std::nullopt});
-        for (std::uint64_t k = 0; k < kCfsEntriesPerBlock; ++k) {
-            const std::span<const std::uint8_t> raw(data + k * kCfsEntryBytes, kCfsEntryBytes);
-            const std::uint64_t first = sectorAt(raw, kFirstAt);
-            if (!inUse(raw) || cfsFileType(raw) != kTypeCbm || !inArea(first)) continue;
-            structure_owner_t owner;
-            const std::array<std::uint8_t, 16> name = paddedName(raw.first(16));
-            std::copy(name.begin(), name.end(), owner.name.begin());
-            const track_sector_t start = blockOfSector(first);
-            map.add({start, blockOfSector(first + 1), block_role::directory, start, owner});
-        }
+// A file's block lists, walked by the chain rule.
+void PartCFS::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,
+                        std::vector<structure_claim_t>& claims) const {
+    const std::span<const std::uint8_t> raw = rawEntryOf(tree.nodes()[node].handle, entry);
+    if (raw.empty() || sizeField(raw) == 0 || sectorAt(raw, kFirstAt) == 0) return;
+    const track_sector_t first = blockOfSector(sectorAt(raw, kFirstAt));
+    structure_owner_t owner;
+    std::copy(entry.name().begin(), entry.name().end(), owner.name.begin());
+    owner.kind = owner_kind::file;
+    const DirectoryRoles roles(*this, tree.nodes()[node].handle, first);
+    ChainWalk walk(roles, walk_kind::file, first);
+    while (walk.going() && walk.read()) {
+        claims.push_back({walk.block(), walk.block(), block_role::blockList, node, first, owner});
+        const std::span<const std::uint8_t> records = bytesAt(sectorOfBlock(walk.block()) * kSectorBytes, kSectorBytes);
+        const std::uint64_t next = linkedSector(records, 0, kRecordBytes);
+        walk.follow(next == 0 ? noBlock() : blockOfSector(next));
     }
 }
 
-std::uint64_t PartCFS::countDirectoryEntries() {
-    std::uint64_t count = 0;
-    forEachRawEntry(includeEmpty(), [&](std::span<const std::uint8_t>) {
-        ++count;
-        return false;
-    });
-    setDirectoryEntryCount(count);
-    return count;
-}
-
-std::uint64_t PartCFS::sizeField(std::span<const std::uint8_t> raw) {
-    std::uint64_t size = 0;
-    for (std::size_t i = 8; i > 0; --i) size = size << 8 | raw[kSizeAt + i - 1];
-    return isRel(raw) ? size >> 8 : size;
-}
-
-std::uint64_t PartCFS::sizeOf(std::span<const std::uint8_t> raw) const {
-    return std::min(sizeField(raw), end_ - start_);
-}
-
-// The raw entry is found going on from the one found last; the CBM entry is made from it.
-std::uint8_t* PartCFS::locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* outBlock,
-                                   std::uint64_t* outSlot) {
-    directory_chain_t chain{*this, includeEmpty};
-    const std::uint8_t* raw = entryCursor().find(directoryStart(), includeEmpty, index, chain);
-    if (!raw) return nullptr;
-    const std::span<const std::uint8_t> found(raw, kCfsEntryBytes);
-    std::array<std::uint8_t, dir_entry_t::kSize>& entry = entryBuffer();
-    entry.fill(0);
+dir_entry_t PartCFS::cbmEntryOf(std::span<const std::uint8_t> found) const {
+    dir_entry_t cbm;
+    std::array<std::uint8_t, dir_entry_t::kSize>& entry = cbm.bytes;
     entry[0] = found[kLinkAt];
     entry[1] = found[kFirstAt];
     entry[3] = found[kFirstAt + 1];
@@ -281,61 +243,60 @@ std::uint8_t* PartCFS::locateEntry(std::uint64_t index, bool includeEmpty, track
     const std::uint64_t blocks = std::min<std::uint64_t>((sizeOf(found) + 253) / 254, 0xffff);
     entry[30] = static_cast<std::uint8_t>(blocks);
     entry[31] = static_cast<std::uint8_t>(blocks >> 8);
-    if (outBlock) *outBlock = directoryStart();
-    if (outSlot) *outSlot = index;
-    return entry.data();
+    return cbm;
 }
 
-// The entry of the current directory with the synthesized entry's name and first sector: the
-// one the last lookup found, which is the one asked for while a walk by index reads each entry's
-// file (none when it is not in use), else the first in use.
-std::span<const std::uint8_t> PartCFS::rawEntryOf(const dir_entry_t& entry) const {
-    const auto isEntry = [&](std::span<const std::uint8_t> raw) {
-        const std::array<std::uint8_t, 16> name = paddedName(raw.first(16));
-        return raw[kFirstAt] == entry.bytes[1] && raw[kFirstAt + 1] == entry.bytes[3] &&
-               raw[kFirstAt + 2] == entry.bytes[4] && std::equal(name.begin(), name.end(), entry.name().begin());
-    };
-    const directory_chain_t chain{*this, includeEmpty()};
-    if (const std::uint8_t* last = entryCursor().lastFound(directoryStart(), chain)) {
-        const std::span<const std::uint8_t> raw(last, kCfsEntryBytes);
-        if (isEntry(raw)) return inUse(raw) ? raw : std::span<const std::uint8_t>();
+std::uint64_t PartCFS::sizeField(std::span<const std::uint8_t> raw) {
+    std::uint64_t size = 0;
+    for (std::size_t i = 8; i > 0; --i) size = size << 8 | raw[kSizeAt + i - 1];
+    return isRel(raw) ? size >> 8 : size;
+}
+
+std::uint64_t PartCFS::sizeOf(std::span<const std::uint8_t> raw) const {
+    return std::min(sizeField(raw), end_ - start_);
+}
+
+// The raw entry of a slot of the directory's listing with the synthesized entry: the first that
+// is in use; none when the first is not.
+std::span<const std::uint8_t> PartCFS::rawEntryOf(const directory_handle_t& directory, const dir_entry_t& entry) const {
+    for (const directory_slot_t& slot : entries(directory).slots()) {
+        if (slot.entry != entry) continue;
+        if (!slot.inUse) return {};
+        return bytesAt(sectorOfBlock(slot.place.block) * kSectorBytes + slot.place.offset, kCfsEntryBytes);
     }
-    std::span<const std::uint8_t> found;
-    forEachRawEntry(false, [&](std::span<const std::uint8_t> raw) {
-        if (!isEntry(raw)) return false;
-        found = raw;
-        return true;
-    });
-    return found;
+    return {};
 }
 
 std::uint64_t PartCFS::fileSize(std::uint64_t index) {
-    const std::uint8_t* stored = locateEntry(index, includeEmpty());
-    if (!stored) return 0;
-    const std::span<const std::uint8_t> raw = rawEntryOf(dir_entry_t::fromBytes({stored, dir_entry_t::kSize}));
+    const directory_slot_t* slot = entries(currentDirectory()).entry(index, includeEmpty());
+    if (!slot) return 0;
+    const std::span<const std::uint8_t> raw = rawEntryOf(currentDirectory(), slot->entry);
     return raw.empty() ? 0 : sizeOf(raw);
 }
 
 // The bytes the block lists give, up to the size field. A size the partition cannot hold is
 // no size at all: such an entry gives nothing. A subdirectory holds entries, no data of its own.
-entry_read_t PartCFS::readEntryData(const dir_entry_t& entry, std::vector<track_sector_t>* /*blocks*/,
-                                    const entry_sink_t* /*sink*/) {
+entry_read_t PartCFS::readEntryData(const directory_handle_t& directory, const dir_entry_t& entry,
+                                    std::vector<track_sector_t>* /*blocks*/, const entry_sink_t* /*sink*/) const {
     entry_read_t read;
     if (entry.fileType() == kTypeCbm) return read;
     read.outcome = read_outcome::unreadable;
-    const std::span<const std::uint8_t> raw = rawEntryOf(entry);
+    const std::span<const std::uint8_t> raw = rawEntryOf(directory, entry);
     if (raw.empty()) return read;
     const std::uint64_t size = sizeField(raw);
     if (size > end_ - start_) return read;
-    return readBlockLists(sectorAt(raw, kFirstAt), size);
+    return readBlockLists(directory, sectorAt(raw, kFirstAt), size);
 }
 
 // Lists are followed by the chain rule; every data sector must lie inside the partition. A
 // record of 0 before the wanted size is a hole in the list, not data: the file stops there.
-entry_read_t PartCFS::readBlockLists(std::uint64_t firstList, std::uint64_t wanted) const {
+entry_read_t PartCFS::readBlockLists(const directory_handle_t& directory, std::uint64_t firstList,
+                                     std::uint64_t wanted) const {
     entry_read_t read;
     bytes_t& out = read.bytes;
-    ChainWalk walk(*this, walk_kind::file, firstList == 0 || wanted == 0 ? noBlock() : blockOfSector(firstList));
+    const track_sector_t first = firstList == 0 || wanted == 0 ? noBlock() : blockOfSector(firstList);
+    const DirectoryRoles roles(*this, directory, first);
+    ChainWalk walk(roles, walk_kind::file, first);
     bool hole = false;
     while (walk.going()) {
         const track_sector_t list = walk.block();
@@ -348,7 +309,7 @@ entry_read_t PartCFS::readBlockLists(std::uint64_t firstList, std::uint64_t want
                 continue;
             }
             // A data sector goes by the rule of the list's own blocks.
-            ChainWalk data(*this, walk_kind::file, blockOfSector(sector), 1);
+            ChainWalk data(roles, walk_kind::file, blockOfSector(sector), 1);
             if (data.read()) {
                 appendDeinterleaved(bytesAt(sector * kSectorBytes, kSectorBytes), out);
             } else {

@@ -7,8 +7,10 @@ namespace platter {
 
 const entry_image_opener_t& archiveEntryOpener() {
     static const entry_image_opener_t opener{
-        [](Disk& disk, const dir_entry_t& entry) { return nestedKindOf(disk, entry) == nested_kind::archive; },
-        [](Disk& disk, const dir_entry_t& entry) { return openNestedContainer(disk, entry).disk; },
+        [](const Disk& disk, const dir_entry_t& entry) { return nestedKindOf(disk, entry) == nested_kind::archive; },
+        [](const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry) {
+            return openNestedContainer(disk, directory, entry).disk;
+        },
     };
     return opener;
 }
@@ -18,7 +20,7 @@ bool exportEntryAsImage(Disk& disk, std::uint64_t index, const std::filesystem::
     dir_entry_t entry;
     std::unique_ptr<Disk> image;
     if (disk.getEntry(index, disk.includeEmpty(), entry) && opener.holdsContainer(disk, entry)) {
-        image = opener.open(disk, entry);
+        image = opener.open(disk, disk.currentDirectory(), entry);
     }
     if (!image) {
         disk.setLastError(kErrExtractRead);

@@ -33,9 +33,10 @@ bool isUnsupportedArchive(std::uint32_t type) {
 }
 
 // The data expanded as the entry's name says: a zipcode part, or the archive row of its extension.
-open_result_t openByEntryName(Disk& disk, const dir_entry_t& entry, const Disk::bytes_t& data) {
+open_result_t openByEntryName(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry,
+                              const Disk::bytes_t& data) {
     if (data.empty()) return {};
-    if (isZipcodePartEntry(entry)) return openZipcodeSet(disk, entry, &data);
+    if (isZipcodePartEntry(entry)) return openZipcodeSet(disk, directory, entry, &data);
     const container_format_t* row = formatByExtension(forge::toLower(nameExtension(entry.name())));
     if (!row || !(row->category & kCategoryArchive)) return {};
     return expandArchive(data, row->id, {}, entry);
@@ -43,19 +44,19 @@ open_result_t openByEntryName(Disk& disk, const dir_entry_t& entry, const Disk::
 
 }  // namespace
 
-nested_kind nestedKindOf(Disk& disk, const dir_entry_t& entry) {
+nested_kind nestedKindOf(const Disk& disk, const dir_entry_t& entry) {
     if (disk.hasPartitionTable()) return nested_kind::partition;
     if (disk.holdsDirectory(entry)) return nested_kind::directory;
     return isArchiveEntry(disk, &entry) ? nested_kind::archive : nested_kind::file;
 }
 
-nested_open_t openNestedContainer(Disk& disk, const dir_entry_t& entry) {
+nested_open_t openNestedContainer(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry) {
     // Only a whole file is expanded: the part of one would read as a whole archive.
-    entry_read_t read = disk.readEntry(entry);
+    entry_read_t read = disk.readEntry(directory, entry);
     Disk::bytes_t data;
     if (read.whole()) data = std::move(read.bytes);
     const std::uint32_t type = data.empty() ? 0 : firstIdentifiedType(data);
-    if (formatIdForType(type) == format_id::zipcode) return {openZipcodeSet(disk, entry, &data)};
+    if (formatIdForType(type) == format_id::zipcode) return {openZipcodeSet(disk, directory, entry, &data)};
     if (const format_id id = archiveFormatOfType(type); id != format_id::none) {
         archive_build_t build;
         build.typeId = type;
@@ -65,7 +66,7 @@ nested_open_t openNestedContainer(Disk& disk, const dir_entry_t& entry) {
     }
     if (isUnsupportedArchive(type)) return {{}, nested_data::unsupportedArchive};
     // No archive kind: the caller says so, whatever the attempt by the name found.
-    nested_open_t nested{openByEntryName(disk, entry, data), nested_data::notArchive};
+    nested_open_t nested{openByEntryName(disk, directory, entry, data), nested_data::notArchive};
     nested.failure.clear();
     return nested;
 }

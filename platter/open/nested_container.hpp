@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platter/core/dir_entry.hpp"
+#include "platter/core/directory_handle.hpp"
 #include "platter/open/open_result.hpp"
 
 namespace platter {
@@ -21,7 +22,7 @@ enum class nested_kind { file, directory, partition, archive };
 // Every entry of a partition table (opened through `Disk::openPartition`); else a partition
 // or subdirectory entered on the same image (types 5 and 6 on an image that has them;
 // elsewhere they are files), an archive or a zipcode part (by the name), or a plain file.
-nested_kind nestedKindOf(Disk& disk, const dir_entry_t& entry);
+nested_kind nestedKindOf(const Disk& disk, const dir_entry_t& entry);
 
 // What identification made of the data of an entry named as an archive.
 enum class nested_data {
@@ -34,8 +35,8 @@ struct nested_open_t : open_result_t {
     nested_data data = nested_data::archive;
 };
 
-// Reads a file entry's data and expands the archive or zipcode set it holds, named after the
-// entry.
-nested_open_t openNestedContainer(Disk& disk, const dir_entry_t& entry);
+// Reads the data of a file entry of `directory` and expands the archive or zipcode set it holds,
+// named after the entry.
+nested_open_t openNestedContainer(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry);
 
 }  // namespace platter

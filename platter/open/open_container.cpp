@@ -169,7 +169,7 @@ open_result_t openSingleFileAsDisk(format_id id, const std::filesystem::path& pa
     return {std::move(disk), {}};
 }
 
-bool isArchiveEntry(Disk& disk, const dir_entry_t* entry) {
+bool isArchiveEntry(const Disk& disk, const dir_entry_t* entry) {
     if (!entry) return false;
     if (isAnyZipcodePartEntry(*entry)) return true;
     const auto name = entry->name();
@@ -180,8 +180,8 @@ bool isArchiveEntry(Disk& disk, const dir_entry_t* entry) {
     if (extension != "cvt") return true;
 
     static constexpr std::string_view kConvertSignature = " formatted GEOS file";
-    const std::uint8_t* block = disk.sectorPointer(entry->firstBlock());
-    return block && std::equal(kConvertSignature.begin(), kConvertSignature.end(), block + 35);
+    const std::span<const std::uint8_t> block = disk.blockBytes(entry->firstBlock());
+    return !block.empty() && std::equal(kConvertSignature.begin(), kConvertSignature.end(), block.begin() + 35);
 }
 
 }  // namespace platter

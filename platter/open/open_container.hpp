@@ -57,6 +57,6 @@ open_result_t openSingleFileAsDisk(format_id id, const std::filesystem::path& pa
 
 // True for a zipcode part entry (of either kind of set) or an entry whose name extension is
 // an archive row; a ".cvt" entry must also carry the GEOS Convert signature in its first block.
-bool isArchiveEntry(Disk& disk, const dir_entry_t* entry);
+bool isArchiveEntry(const Disk& disk, const dir_entry_t* entry);
 
 }  // namespace platter

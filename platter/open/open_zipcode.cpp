@@ -145,31 +145,29 @@ open_result_t openZipcodeFiles(const std::filesystem::path& path, const std::vec
     return result;
 }
 
-open_result_t openZipcodeSet(Disk& disk, const dir_entry_t& entry, const std::vector<std::uint8_t>* bytes) {
+open_result_t openZipcodeSet(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry,
+                             const std::vector<std::uint8_t>* bytes) {
     if (!isZipcodePartEntry(entry)) return notAPartName();
     const auto name = entry.name();
     zipcode_set_t set = namedZipcodeSet({}, zipcodeSetName(entry), false);
-    // Scratched entries of the same name hold no part.
-    const bool includeEmpty = disk.includeEmpty();
-    disk.setIncludeEmpty(false);
     for (unsigned k = 1; k <= set.parts.size(); ++k) {
         zipcode_part_t& part = set.parts[k - 1];
         if (bytes && name[0] == '0' + k) {
             takePartBytes(part, *bytes, false);
             continue;
         }
-        std::array<std::uint8_t, dir_entry_t::kNameLength> partEntry;
-        std::copy(name.begin(), name.end(), partEntry.begin());
-        partEntry[0] = static_cast<std::uint8_t>('0' + k);
-        std::uint64_t index = 0;
-        if (!disk.findEntryByName(partEntry, index, false)) continue;
-        std::vector<std::uint8_t> data;
-        if (disk.readFileByIndex(index, false, data))
-            takePartBytes(part, std::move(data), false);
+        std::array<std::uint8_t, dir_entry_t::kNameLength> partName;
+        std::copy(name.begin(), name.end(), partName.begin());
+        partName[0] = static_cast<std::uint8_t>('0' + k);
+        // Scratched entries of the same name hold no part.
+        const directory_slot_t* sibling = findEntryNamed(disk.entries(directory), partName);
+        if (!sibling) continue;
+        entry_read_t read = disk.readEntry(directory, sibling->entry);
+        if (read.whole() && !read.bytes.empty())
+            takePartBytes(part, std::move(read.bytes), false);
         else
             part.state = zipcode_part_state::unreadable;
     }
-    disk.setIncludeEmpty(includeEmpty);
     open_result_t result = decodeZipcodeSet(set);
     if (result.disk) result.disk->setPathForFormat(set.name);
     return result;

@@ -31,7 +31,8 @@ open_result_t openZipcodeFiles(const std::filesystem::path& path, const std::vec
 
 // The set that the part entry `entry` of `disk` belongs to, built from the entries of the same
 // name with the digits 1 to 5 and decoded as above; `bytes`, when given, are the entry's own data.
-open_result_t openZipcodeSet(Disk& disk, const dir_entry_t& entry, const std::vector<std::uint8_t>* bytes = nullptr);
+open_result_t openZipcodeSet(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry,
+                             const std::vector<std::uint8_t>* bytes = nullptr);
 
 // The registry's opener of the zipcode kind: a part file's bytes alone are no set.
 open_result_t openZipcodeKind(format_id id, const std::filesystem::path& path, const std::vector<std::uint8_t>* bytes);

@@ -79,20 +79,21 @@ public:
     void prettyprintPreorder(std::ostream& out) const;
 
     // ---- Applying (selection_apply.cpp) ----
-    // Nesting deeper than kMaxNestingDepth, or into a directory already entered on the way
-    // down, is skipped with a warning.
-    // Applies the tree to a container. Frame 0 is the disk in the directory
-    // it is in when given, and the disk is left there; nested nodes add
-    // frames for the partitions, subdirectories, archives and zipcode sets
+    // Nesting deeper than kMaxNestingDepth is skipped with a warning; a subdirectory or
+    // partition the container refuses to enter (Disk::enter) fails with the refusal's words.
+    // Applies the tree to a container. Frame 0 is the disk's directory the editing adapters are
+    // in; nested nodes add frames for the partitions, subdirectories, archives and zipcode sets
     // they descend into. Frames point at the disk until the next processing.
-    // A listing draws one group per frame: the entries i of enterFrame(f)
-    // for which isIndexSelectedInFrame(i, f) holds.
-    selection_result_t processSelection(Disk& disk);
-    // The disk of the node's frame, with the frame's directories entered (and
-    // left entered); null for a node whose enclosing entry was not descended
-    // into.
-    Disk* enterFrame(const file_selector& node);
-    Disk* enterFrame(std::uint64_t frame);
+    // A listing draws one group per frame: the entries i of the frame's directory for which
+    // isIndexSelectedInFrame(i, f) holds.
+    selection_result_t processSelection(Disk& disk) { return processSelection(disk, disk.currentDirectory()); }
+    // The same with frame 0 on `directory` of the disk.
+    selection_result_t processSelection(Disk& disk, const directory_handle_t& directory);
+    // The frame of a node, or null for a node whose enclosing entry was not descended into.
+    const selection_frame_t* frameOf(const file_selector& node) const { return frameAt(node.frame); }
+    const selection_frame_t* frameAt(std::uint64_t frame) const {
+        return frame < frames_.size() ? &frames_[frame] : nullptr;
+    }
     // The entry at `index` of the node's frame is taken for this node: the
     // node holds it, is not negated, and no negated node of its frame holds it.
     bool isIndexSelected(std::uint64_t index, const file_selector& node) const;
@@ -120,21 +121,20 @@ private:
 
     // Applying
     bool applySelector(file_selector& node);
-    void applyByFilename(file_selector& node, Disk& disk);
-    bool applyByIndex(file_selector& node, Disk& disk);
+    void applyByFilename(file_selector& node, const selection_frame_t& frame);
+    bool applyByIndex(file_selector& node, const selection_frame_t& frame);
     bool applyBlocks(const file_selector& node, const Disk& disk);
-    bool descend(file_selector& node, Disk& disk);
-    bool descendIntoDirectory(file_selector& node, Disk& disk, const dir_entry_t& entry);
-    bool descendIntoFile(file_selector& node, Disk& disk, const dir_entry_t& entry);
-    bool descendIntoPartition(file_selector& node, Disk& disk, const dir_entry_t& entry);
+    bool descend(file_selector& node);
+    bool descendIntoDirectory(file_selector& node, std::uint64_t index, const dir_entry_t& entry);
+    bool descendIntoFile(file_selector& node, const dir_entry_t& entry);
+    bool descendIntoPartition(file_selector& node, std::uint64_t index, const dir_entry_t& entry);
+    // Fails the node with why the entry's subdirectory or partition may not be entered.
+    bool refuse(const file_selector& node, std::uint64_t index, block_range_fault fault);
     // Appends a frame for a disk the selection holds.
     void appendOpenedFrame(file_selector& node, std::shared_ptr<Disk> opened, const Disk& parent,
                            const dir_entry_t& entry);
-    bool loopsBack(std::uint64_t frame, const Disk& disk, const track_sector_t* directory,
-                   const track_sector_t& header) const;
     void appendFrame(file_selector& node, selection_frame_t frame);
     bool isNegatedInFrame(std::uint64_t index, std::uint64_t frame) const;
-    void leaveDirectories(Disk& disk) const;
 
     const node_list* current_ = nullptr;  // set only while walkLists runs
     std::string text_ = "*";
@@ -149,8 +149,6 @@ private:
     std::vector<std::string> messages_;
     std::vector<bool> quietable_;  // beside messages_
     std::vector<selection_frame_t> frames_;
-    // Directories the caller had entered on the frame-0 disk.
-    std::size_t baseDirectoryDepth_ = 0;
 };
 
 }  // namespace platter

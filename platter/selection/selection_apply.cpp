@@ -9,6 +9,7 @@
 
 #include "platter/selection/cbm_selection.hpp"
 #include "forge/strings.hpp"
+#include "platter/core/area_fault_text.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/open/nested_container.hpp"
 #include "platter/petscii/petscii_text.hpp"
@@ -34,7 +35,7 @@ std::string cannotDescend(const file_selector& node) {
 
 }  // namespace
 
-selection_result_t CbmSelection::processSelection(Disk& disk) {
+selection_result_t CbmSelection::processSelection(Disk& disk, const directory_handle_t& directory) {
     entriesSelected_ = entriesExcluded_ = blocksSelected_ = 0;
     // A failed processing of an earlier container does not stop this one;
     // only a failed parse does.
@@ -45,18 +46,15 @@ selection_result_t CbmSelection::processSelection(Disk& disk) {
         valid_ = true;
         return {true, 0};
     }
-    baseDirectoryDepth_ = disk.directoryDepth();
     selection_frame_t top;
     top.disk = &disk;
-    top.directory = disk.directoryStart();
-    top.header = disk.directoryHeader();
+    top.directory = directory;
     frames_.push_back(std::move(top));
     markNotDescended(root_);
     for (file_selector& node : root_) node.frame = 0;
 
     const bool ok = walkPreorder(
         [this](file_selector& node) { return node.frame == file_selector::kNoFrame || applySelector(node); });
-    leaveDirectories(disk);
     valid_ = ok;
     return {ok, entriesSelected_ + blocksSelected_};
 }
@@ -67,63 +65,41 @@ void CbmSelection::resetFrames() {
     quietable_.clear();
 }
 
-void CbmSelection::leaveDirectories(Disk& disk) const {
-    const std::size_t base = !frames_.empty() && frames_.front().disk == &disk ? baseDirectoryDepth_ : 0;
-    while (disk.directoryDepth() > base && disk.closeDirectory(false)) {}
-}
-
-Disk* CbmSelection::enterFrame(const file_selector& node) { return enterFrame(node.frame); }
-
-// Every frame is entered from the disk's base directory, so a node applies to
-// its own frame whatever frame the node before it entered.
-Disk* CbmSelection::enterFrame(std::uint64_t index) {
-    if (index >= frames_.size()) return nullptr;
-    const selection_frame_t& frame = frames_[index];
-    Disk& disk = *frame.disk;
-    leaveDirectories(disk);
-    for (const dir_entry_t& entry : frame.path) {
-        track_sector_t first;
-        if (!disk.openDirectory(entry, first, false)) {
-            leaveDirectories(disk);
-            return nullptr;
-        }
-    }
-    return &disk;
-}
-
 bool CbmSelection::applySelector(file_selector& node) {
-    Disk* disk = enterFrame(node);
-    if (!disk) return fail(cannotDescend(node));
+    const selection_frame_t* frame = frameOf(node);
+    if (!frame) return fail(cannotDescend(node));
     switch (node.kind) {
-        case SelectorKind::ByFilename: applyByFilename(node, *disk); break;
+        case SelectorKind::ByFilename: applyByFilename(node, *frame); break;
         case SelectorKind::ByIndex:
         case SelectorKind::ByIndexRange:
-            if (!applyByIndex(node, *disk)) return false;
+            if (!applyByIndex(node, *frame)) return false;
             break;
         case SelectorKind::TrackData:
         case SelectorKind::BlockData:
-        case SelectorKind::BlockChain: return applyBlocks(node, *disk);
+        case SelectorKind::BlockChain: return applyBlocks(node, *frame->disk);
         case SelectorKind::DirectoryChain:
-            node.first = disk->directoryStart().track;
-            node.second = disk->directoryStart().sector;
+            node.first = frame->directory.start.track;
+            node.second = frame->directory.start.sector;
             ++blocksSelected_;
             return true;
         case SelectorKind::None: return true;
     }
-    return !node.nested || descend(node, *disk);
+    return !node.nested || descend(node);
 }
 
 // Matches every slot, empty ones included, on the name up to its padding;
 // the name is a byte buffer (an all-NUL name matches "*").
-void CbmSelection::applyByFilename(file_selector& node, Disk& disk) {
+void CbmSelection::applyByFilename(file_selector& node, const selection_frame_t& frame) {
     node.indices.clear();
     node.first = 0;
     std::set<std::string, std::less<>> names;
-    const std::uint64_t count = disk.countDirectoryEntries();
+    const Disk& disk = *frame.disk;
+    const DirectoryListing& listing = disk.entries(frame.directory);
+    const std::uint64_t count = disk.entryCount(frame.directory, disk.includeEmpty());
     for (std::uint64_t i = 0; i < count; ++i) {
-        dir_entry_t entry;
-        if (!disk.getEntry(i, disk.includeEmpty(), entry)) continue;
-        const std::string_view name(reinterpret_cast<const char*>(entry.name().data()), nameLength(entry));
+        const directory_slot_t* slot = listing.entry(i, disk.includeEmpty());
+        if (!slot) continue;
+        const std::string_view name(reinterpret_cast<const char*>(slot->entry.name().data()), nameLength(slot->entry));
         if (!forge::wildcardMatch(name, node.name)) continue;
         node.first = i;
         node.indices.insert(i);
@@ -134,8 +110,8 @@ void CbmSelection::applyByFilename(file_selector& node, Disk& disk) {
     if (!node.indices.empty()) node.everMatched = true;
 }
 
-bool CbmSelection::applyByIndex(file_selector& node, Disk& disk) {
-    const std::uint64_t count = disk.countDirectoryEntries();
+bool CbmSelection::applyByIndex(file_selector& node, const selection_frame_t& frame) {
+    const std::uint64_t count = frame.disk->entryCount(frame.directory, frame.disk->includeEmpty());
     for (const std::uint64_t index : node.indices) {
         if (index >= count) return fail(quotedNode("error: index number is out of range for the container: ", node));
         ++(node.negated ? entriesExcluded_ : entriesSelected_);
@@ -161,57 +137,46 @@ bool CbmSelection::applyBlocks(const file_selector& node, const Disk& disk) {
     return true;
 }
 
-bool CbmSelection::descend(file_selector& node, Disk& disk) {
+bool CbmSelection::descend(file_selector& node) {
     // A name that matched nothing leaves nothing to descend into.
     if (node.kind == SelectorKind::ByFilename && node.indices.empty()) return true;
-    dir_entry_t entry;
-    if (!disk.getEntry(node.first, disk.includeEmpty(), entry)) return fail(cannotDescend(node));
-    if (frames_[node.frame].depth >= kMaxNestingDepth) {
+    const selection_frame_t& frame = frames_[node.frame];
+    const directory_slot_t* slot = frame.disk->entries(frame.directory).entry(node.first, frame.disk->includeEmpty());
+    if (!slot) return fail(cannotDescend(node));
+    if (frame.depth >= kMaxNestingDepth) {
         note(quotedNode("warning: selection nested too deeply; skipping: ", node));
         return true;
     }
-    switch (nestedKindOf(disk, entry)) {
-        case nested_kind::directory: return descendIntoDirectory(node, disk, entry);
-        case nested_kind::partition: return descendIntoPartition(node, disk, entry);
-        default: return descendIntoFile(node, disk, entry);
+    const dir_entry_t entry = slot->entry;
+    switch (nestedKindOf(*frame.disk, entry)) {
+        case nested_kind::directory: return descendIntoDirectory(node, node.first, entry);
+        case nested_kind::partition: return descendIntoPartition(node, node.first, entry);
+        default: return descendIntoFile(node, entry);
     }
 }
 
-bool CbmSelection::descendIntoDirectory(file_selector& node, Disk& disk, const dir_entry_t& entry) {
-    track_sector_t directory;
-    const bool entered = disk.openDirectory(entry, directory, false);
-    if (entered) disk.closeDirectory(false);
-    if (disk.partitionFault(entry) == block_range_fault::enclosingStart ||
-        loopsBack(node.frame, disk, entered ? &directory : nullptr, entry.firstBlock())) {
-        note(quotedNode("warning: selection loops back into an enclosing directory; skipping: ", node));
-        return true;
-    }
-    if (!entered) return fail(cannotDescend(node));
+bool CbmSelection::refuse(const file_selector& node, std::uint64_t index, block_range_fault fault) {
+    const selection_frame_t& frame = frames_[node.frame];
+    return fail("error: " + partitionFaultText(index, fault, frame.directory.start.track) + ": '" + node.text + "'\n");
+}
+
+bool CbmSelection::descendIntoDirectory(file_selector& node, std::uint64_t index, const dir_entry_t& entry) {
+    const selection_frame_t& parent = frames_[node.frame];
+    entered_directory_t entered = parent.disk->enter(parent.directory, entry);
+    if (entered.fault != block_range_fault::none) return refuse(node, index, entered.fault);
+    if (!entered.directory) return fail(cannotDescend(node));
     selection_frame_t frame;
-    frame.disk = &disk;
-    frame.path = frames_[node.frame].path;
-    frame.path.push_back(entry);
-    frame.directory = directory;
-    frame.header = entry.firstBlock();
+    frame.disk = parent.disk;
+    frame.directory = std::move(*entered.directory);
     appendFrame(node, std::move(frame));
     return true;
 }
 
-// A directory that could be entered is known by its first block; one the disk
-// refused to enter (it guards against loops itself) by its header block.
-bool CbmSelection::loopsBack(std::uint64_t frame, const Disk& disk, const track_sector_t* directory,
-                             const track_sector_t& header) const {
-    if (!directory && !disk.isValidBlock(header)) return false;
-    for (std::uint64_t k = frame;; k = frames_[k].parent) {
-        const selection_frame_t& f = frames_[k];
-        if (f.disk == &disk && (directory ? f.directory == *directory : f.header == header)) return true;
-        if (k == 0) return false;
-    }
-}
-
 // Whatever container the entry's data holds (an archive, a zipcode set), named after the entry.
-bool CbmSelection::descendIntoFile(file_selector& node, Disk& disk, const dir_entry_t& entry) {
-    open_result_t expanded = openNestedContainer(disk, entry);
+bool CbmSelection::descendIntoFile(file_selector& node, const dir_entry_t& entry) {
+    const selection_frame_t& parent = frames_[node.frame];
+    Disk& disk = *parent.disk;
+    open_result_t expanded = openNestedContainer(disk, parent.directory, entry);
     if (!expanded.failure.empty()) note("error: " + expanded.failure + "\n", true);
     if (!expanded.disk) return fail(cannotDescend(node));
     appendOpenedFrame(node, std::move(expanded.disk), disk, entry);
@@ -219,7 +184,11 @@ bool CbmSelection::descendIntoFile(file_selector& node, Disk& disk, const dir_en
 }
 
 // A partition opens as an image of its own over the container's bytes.
-bool CbmSelection::descendIntoPartition(file_selector& node, Disk& disk, const dir_entry_t& entry) {
+bool CbmSelection::descendIntoPartition(file_selector& node, std::uint64_t index, const dir_entry_t& entry) {
+    const selection_frame_t& parent = frames_[node.frame];
+    Disk& disk = *parent.disk;
+    if (const block_range_fault fault = disk.partitionFault(parent.directory, entry); fault != block_range_fault::none)
+        return refuse(node, index, fault);
     std::shared_ptr<Disk> partition = disk.openPartition(entry);
     if (!partition) return fail(cannotDescend(node));
     appendOpenedFrame(node, std::move(partition), disk, entry);
@@ -232,8 +201,7 @@ void CbmSelection::appendOpenedFrame(file_selector& node, std::shared_ptr<Disk> 
     selection_frame_t frame;
     frame.openedFrom = petsciiNameToUtf8(entry.name(), false);
     frame.disk = opened.get();
-    frame.directory = opened->directoryStart();
-    frame.header = opened->directoryHeader();
+    frame.directory = opened->root();
     frame.ownedDisk = std::move(opened);
     appendFrame(node, std::move(frame));
 }

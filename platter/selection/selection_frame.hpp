@@ -11,11 +11,10 @@
 
 namespace platter {
 
-// One level of a processed selection: the disk its selectors apply to and the
-// subdirectory or partition entries to enter on it first.
+// One level of a processed selection: the disk and the directory of it its selectors apply to.
 struct selection_frame_t {
     Disk* disk = nullptr;
-    std::vector<dir_entry_t> path;
+    directory_handle_t directory;
     // Set for a disk opened from a file or a partition inside the container; the frame holds
     // it (a partition shared with whoever else has it open).
     std::shared_ptr<Disk> ownedDisk;
@@ -23,9 +22,6 @@ struct selection_frame_t {
     std::string openedFrom;
     std::uint64_t parent = 0;  // the frame this one was made from
     std::uint64_t depth = 0;   // nesting levels below frame 0
-    // Where its directory starts and the block that heads it, to tell loops.
-    track_sector_t directory{};
-    track_sector_t header{};
 };
 
 }  // namespace platter

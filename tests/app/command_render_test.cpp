@@ -155,7 +155,7 @@ shown_listing_t lsListing(RenderCanonical& render, platter::Disk& disk) {
     EXPECT_TRUE(render.selection.parseSelection("*"));
     disk.setIncludeEmpty(true);
     render.selection.processSelection(disk);
-    render.prepare(disk, "x", platter::Charset::upperGraphics);
+    render.prepare(disk, disk.root(), "x", platter::Charset::upperGraphics);
     ::testing::internal::CaptureStdout();
     render.renderListing(disk, "");
     std::istringstream text(withoutColour(::testing::internal::GetCapturedStdout()));

@@ -44,17 +44,22 @@ TEST(DamageReport, EachStopOfAChainHasItsWords) {
 // Structure an entry names says whose it is.
 TEST(DamageReport, AChainIntoAnotherDirectorysStructureNamesItsEntry) {
     const auto a = makeBlock(1, 6);
-    const auto stop = [&](platter::block_role role, bool partition) {
+    const auto stop = [&](platter::block_role role, platter::owner_kind kind) {
         chain_stop_t into{chain_end::structure, a, makeBlock(70, 1), role};
-        into.owner = platter::structure_owner_t{test_support::cbmName("PART", false), partition};
+        into.owner = platter::structure_owner_t{test_support::cbmName("PART", false), kind};
         return into;
     };
-    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::bam, true)),
+    using platter::owner_kind;
+    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::bam, owner_kind::partition)),
               "its chain runs into the BAM of partition 'part' at 70.1");
-    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::partition, true)),
+    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::partition, owner_kind::partition)),
               "its chain runs into partition 'part' at 70.1");
-    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::directory, false)),
+    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::directory, owner_kind::subdirectory)),
               "its chain runs into the directory of subdirectory 'part' at 70.1");
+    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::index, owner_kind::file)),
+              "its chain runs into the index block of 'part' at 70.1");
+    EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::sideSector, owner_kind::file)),
+              "its chain runs into a side sector of 'part' at 70.1");
     EXPECT_EQ(chainStopText("its chain", {chain_end::structure, a, makeBlock(1, 34), platter::block_role::directory}),
               "its chain runs into the directory at 1.34");
 }

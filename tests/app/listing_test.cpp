@@ -152,7 +152,7 @@ protected:
     void prepare(const std::string& selector) {
         ASSERT_TRUE(render.selection.parseSelection(selector));
         ASSERT_TRUE(render.selection.processSelection(*disk).ok);
-        render.prepare(*disk, "flags.d64", Charset::upperGraphics);
+        render.prepare(*disk, disk->root(), "flags.d64", Charset::upperGraphics);
     }
 
     std::unique_ptr<platter::Disk> disk;
@@ -223,7 +223,7 @@ TEST(RenderFooter, OnlyForKindsThatShowBlocksFree) {
     const auto listing = [&](platter::Disk& disk) {
         disk.setIncludeEmpty(true);
         render.selection.processSelection(disk);
-        render.prepare(disk, "x", Charset::upperGraphics);
+        render.prepare(disk, disk.root(), "x", Charset::upperGraphics);
         ::testing::internal::CaptureStdout();
         render.renderListing(disk, "");
         return ::testing::internal::GetCapturedStdout();

@@ -36,7 +36,7 @@ TEST(PartitionListing, PartitionPastTheImageCannotBeEntered) {
     const test_support::zt_run_t run = test_support::runZt({"ls", "--Xcolor", image.string() + ":NAT:*"});
     ASSERT_TRUE(run.ran);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "error: couldn't descend into entry matched by selector: 'NAT:'\n");
+    EXPECT_EQ(run.errors, "error: the partition of entry [2] runs past the end of the image: 'NAT:'\n");
     const test_support::zt_run_t deep = test_support::runZt({"ls", "--Xcolor", "-D", image.string()});
     EXPECT_EQ(deep.status, 0);
     EXPECT_EQ(test_support::countOf(deep.out, "[2] \"NAT\""), 0u);

@@ -26,10 +26,9 @@ namespace {
 
 void list(app::Render& render) {
     for (std::uint64_t frame = 0; frame < render.selection.frames().size(); ++frame) {
-        platter::Disk* image = render.selection.enterFrame(frame);
-        if (image == nullptr) continue;
-        render.prepare(*image, "fuzz", platter::Charset::upperGraphics, frame);
-        render.renderListing(*image, "  | ");
+        const platter::selection_frame_t& inside = render.selection.frames()[frame];
+        render.prepare(*inside.disk, inside.directory, "fuzz", platter::Charset::upperGraphics, frame);
+        render.renderListing(*inside.disk, "  | ");
     }
 }
 

@@ -32,11 +32,12 @@ inline std::size_t expectStreamedAsKept(platter::Disk& disk, const platter::dir_
     const platter::entry_read_t kept = disk.readEntry(entry);
     std::vector<std::uint8_t> joined;
     std::size_t pieces = 0;
-    const platter::entry_read_t streamed = disk.readEntry(entry, [&](std::span<const std::uint8_t> piece) {
-        EXPECT_LE(piece.size(), std::size_t{1} << 20);
-        joined.insert(joined.end(), piece.begin(), piece.end());
-        ++pieces;
-    });
+    const platter::entry_read_t streamed =
+        disk.readEntry(disk.currentDirectory(), entry, [&](std::span<const std::uint8_t> piece) {
+            EXPECT_LE(piece.size(), std::size_t{1} << 20);
+            joined.insert(joined.end(), piece.begin(), piece.end());
+            ++pieces;
+        });
     EXPECT_EQ(streamed.outcome, kept.outcome);
     EXPECT_EQ(streamed.expected, kept.expected);
     EXPECT_TRUE(streamed.bytes.empty());

@@ -238,8 +238,8 @@ TEST(ExportFiles, ArchivesAsImagesSaveTheImagesTheirEntriesOpenAs) {
         return test_support::nameOf(entry) == test_support::cbmName(name, false);
     };
     const entry_image_opener_t opener{
-        [&](Disk&, const dir_entry_t& entry) { return named(entry, "KOALA") || named(entry, "FONT"); },
-        [&](Disk&, const dir_entry_t& entry) {
+        [&](const Disk&, const dir_entry_t& entry) { return named(entry, "KOALA") || named(entry, "FONT"); },
+        [&](const Disk&, const directory_handle_t&, const dir_entry_t& entry) {
             return named(entry, "KOALA") ? test_support::openD64(blank) : std::unique_ptr<Disk>();
         }};
     export_options_t options;

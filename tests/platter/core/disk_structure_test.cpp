@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platter/core/directory_roles.hpp"
 #include "tests/platter/core/nested_image.hpp"
 
 namespace platter {
@@ -42,7 +43,7 @@ struct AroundImage : NestedImage {
 };
 
 std::optional<structure_owner_t> ownedBy(const char* name) {
-    return structure_owner_t{test_support::cbmName(name, false), false};
+    return structure_owner_t{test_support::cbmName(name, false), owner_kind::subdirectory};
 }
 
 TEST(DiskStructure, AFileChainEndsAtTheStructureOfEveryDirectoryAroundIt) {
@@ -60,7 +61,8 @@ TEST(DiskStructure, AFileChainEndsAtTheStructureOfEveryDirectoryAroundIt) {
     EXPECT_EQ(read.stop, (chain_stop_t{chain_end::structure, makeBlock(1, 0), makeBlock(20, 1), block_role::directory,
                                        ownedBy("SUB2")}));
     // A chain named by its first block alone goes on.
-    EXPECT_EQ(image.disk->chainStop(makeBlock(1, 0), walk_kind::raw).end, chain_end::ended);
+    const DirectoryRoles roles(*image.disk, image.disk->root());
+    EXPECT_EQ(image.disk->chainStop(roles, walk_kind::raw, makeBlock(1, 0)).end, chain_end::ended);
 
     // Inside SUB: its own blocks, the root's directory and its sibling's structure.
     image.enterSub();
@@ -99,19 +101,38 @@ TEST(DiskStructure, ASaveIsRefusedForADamagedSubdirectoryBelow) {
     EXPECT_TRUE(image.disk->damage().maySave());  // the listing of the root tells its own
 }
 
-TEST(StructureMap, FindsEveryAreaThatHoldsABlockButTheOneLeadingInside) {
-    StructureMap map;
-    const structure_owner_t owner{};
-    map.add({makeBlock(70, 3), makeBlock(75, 39), block_role::partition, makeBlock(70, 3), owner});
-    map.add({makeBlock(71, 0), makeBlock(71, 2), block_role::header, makeBlock(71, 3), owner});
-    map.add({makeBlock(10, 0), makeBlock(10, 0), block_role::directory, noBlock(), std::nullopt});
-    EXPECT_EQ(map.find(makeBlock(74, 0))->role, block_role::partition);
-    EXPECT_EQ(map.find(makeBlock(71, 1))->role, block_role::header);
-    EXPECT_EQ(map.find(makeBlock(71, 1), makeBlock(71, 3))->role, block_role::partition);
-    EXPECT_EQ(map.find(makeBlock(74, 0), makeBlock(70, 3)), nullptr);
-    EXPECT_EQ(map.find(makeBlock(10, 0), makeBlock(70, 3))->role, block_role::directory);
-    EXPECT_EQ(map.find(makeBlock(10, 1)), nullptr);
-    EXPECT_EQ(map.find(makeBlock(76, 0)), nullptr);
+// The top (0) holds the partition P (1), which holds the subdirectory S (2); a file of the top
+// keeps an info block.
+TEST(DirectoryTree, AChainStopsAtStructureThatIsNotItsOwn) {
+    DirectoryTree tree;
+    const directory_handle_t top;
+    tree.add({top, {}, std::nullopt, {}});
+    tree.add({childDirectory(top, makeBlock(70, 3), makeBlock(70, 0), kTypeCbm, 240, {}), {}, 0, {}});
+    tree.add({childDirectory(tree.nodes()[1].handle, makeBlock(72, 1), makeBlock(72, 0), kTypeDir, 0, {}), {}, 1, {}});
+    const structure_owner_t p{test_support::cbmName("P", false), owner_kind::partition};
+    const structure_owner_t file{test_support::cbmName("GEOS", false), owner_kind::file};
+    tree.claim({makeBlock(40, 3), makeBlock(40, 3), block_role::directory, 0, noBlock(), std::nullopt});
+    tree.claim({makeBlock(70, 0), makeBlock(70, 0), block_role::header, 1, noBlock(), p});
+    tree.claim({makeBlock(70, 3), makeBlock(75, 39), block_role::partition, 1, noBlock(), p});
+    tree.claim({makeBlock(72, 1), makeBlock(72, 1), block_role::directory, 2, noBlock(), std::nullopt});
+    tree.claim({makeBlock(10, 0), makeBlock(10, 0), block_role::info, 0, makeBlock(9, 0), file});
+
+    // A file of the top: every directory's structure, another file's info block, but its own.
+    EXPECT_EQ(tree.lookup(0, makeBlock(74, 0), walk_kind::file, makeBlock(1, 0)).role, block_role::partition);
+    EXPECT_EQ(tree.lookup(0, makeBlock(74, 0), walk_kind::file, makeBlock(1, 0)).owner, p);
+    // A block two claims hold is the first claim's: S's directory lies in P's area.
+    EXPECT_EQ(tree.lookup(0, makeBlock(72, 1), walk_kind::file, makeBlock(1, 0)).role, block_role::partition);
+    EXPECT_EQ(tree.lookup(1, makeBlock(72, 1), walk_kind::file, makeBlock(71, 0)).role, block_role::directory);
+    EXPECT_EQ(tree.lookup(0, makeBlock(10, 0), walk_kind::file, makeBlock(1, 0)).owner, file);
+    EXPECT_EQ(tree.lookup(0, makeBlock(10, 0), walk_kind::file, makeBlock(9, 0)).role, block_role::data);
+    EXPECT_EQ(tree.lookup(0, makeBlock(40, 3), walk_kind::file, makeBlock(1, 0)).owner, std::nullopt);
+    // Inside S: the partition it lies in is its own area, S's own blocks stop no walk of S.
+    EXPECT_EQ(tree.lookup(2, makeBlock(74, 0), walk_kind::file, makeBlock(73, 0)).role, block_role::data);
+    EXPECT_EQ(tree.lookup(2, makeBlock(72, 1), walk_kind::directory, noBlock()).role, block_role::data);
+    EXPECT_EQ(tree.lookup(2, makeBlock(72, 1), walk_kind::file, makeBlock(73, 0)).role, block_role::directory);
+    // The structure of a directory it lies in is named without an owner.
+    EXPECT_EQ(tree.lookup(2, makeBlock(70, 0), walk_kind::file, makeBlock(73, 0)).owner, std::nullopt);
+    EXPECT_EQ(tree.lookup(0, makeBlock(76, 0), walk_kind::file, makeBlock(1, 0)).role, block_role::data);
 }
 
 }  // namespace

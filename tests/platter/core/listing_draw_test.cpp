@@ -100,7 +100,7 @@ std::vector<std::string> textLines(Disk& disk, const listing_view_t& view, std::
                                    bool selectedOnly) {
     PetsciiWriter writer(nullptr, 8, 8, Charset::upperGraphics);
     AsciiConverter ascii(&writer);
-    drawListing(disk, writer, view, selection, selectedOnly);
+    drawListing(disk, disk.root(), writer, view, selection, selectedOnly);
     std::vector<std::string> lines;
     std::string line;
     for (const std::uint8_t c : writer.output()) {
@@ -137,7 +137,7 @@ protected:
 
     void SetUp() override {
         PetsciiWriter writer(nullptr, 8, 8, Charset::upperGraphics);
-        whole_ = renderDirectory(*image_.disk, writer, {});
+        whole_ = renderDirectory(*image_.disk, image_.disk->root(), writer, {});
         ASSERT_EQ(whole_.height, kBaseRows * 8);
     }
 
@@ -146,7 +146,7 @@ protected:
     forge::raster_image_t drawn(const listing_view_t& view) {
         forge::raster_image_t canvas = forge::raster_image_t::black(kWidth, kBaseRows * 8);
         PetsciiWriter writer(&canvas, 8, 8, Charset::upperGraphics);
-        drawListing(*image_.disk, writer, view, {}, false);
+        drawListing(*image_.disk, image_.disk->root(), writer, view, {}, false);
         return canvas;
     }
 
@@ -194,7 +194,7 @@ TEST_F(ScrolledListing, AWindowBelowTheListingShowsNoFooter) {
     view.window = {0, static_cast<std::int32_t>(kBaseRows * 8), static_cast<std::int32_t>(kWidth), 8};
     forge::raster_image_t canvas = forge::raster_image_t::black(kWidth, (kBaseRows + 3) * 8);
     PetsciiWriter writer(&canvas, 8, 8, Charset::upperGraphics);
-    drawListing(*image_.disk, writer, view, {}, false);
+    drawListing(*image_.disk, image_.disk->root(), writer, view, {}, false);
     for (std::uint32_t row = 0; row + 1 < kBaseRows + 3; ++row) EXPECT_EQ(textRow(canvas, row), background()) << row;
 }
 

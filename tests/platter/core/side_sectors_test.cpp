@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platter/core/directory_roles.hpp"
 #include "platter/open/open_container.hpp"
 #include "tests/support/d64_image.hpp"
 
@@ -88,7 +89,8 @@ TEST(SideSectors, WhatDisagreesIsNamedAndTheReadKeepsTheBlocksBefore) {
         dir_entry_t entry;
         ASSERT_TRUE(disk.getEntry(1, false, entry)) << c.what;
         std::vector<track_sector_t> sideBlocks;
-        disk.chainStop(entry.sideBlock(), walk_kind::file, &sideBlocks);
+        const DirectoryRoles roles(disk, disk.root(), entry.firstBlock());
+        disk.chainStop(roles, walk_kind::file, entry.sideBlock(), &sideBlocks);
         std::vector<std::uint8_t*> sides;
         for (const track_sector_t& block : sideBlocks) sides.push_back(disk.sectorPointer(block));
         c.damage(sides);

@@ -40,10 +40,10 @@ TEST(Disk41Fixture, BaseImageReadsLikeCc1541ListsIt) {
     Disk& disk = *image.disk;
     EXPECT_EQ(disk.lastError(), 0u);
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(disk.getDiskName(name));
+    ASSERT_TRUE(disk.getDiskName(disk.currentDirectory(), name));
     EXPECT_EQ(name, cbmName("TEST DISK"));
     std::array<std::uint8_t, 5> id;
-    ASSERT_TRUE(disk.getDiskId(id));
+    ASSERT_TRUE(disk.getDiskId(disk.currentDirectory(), id));
     EXPECT_EQ(id, (std::array<std::uint8_t, 5>{'A', 'B', ' ', '2', 'A'}));  // cc1541 -i "ab 2a"
     EXPECT_EQ(disk.blocksFree(), 652u);
 
@@ -125,7 +125,7 @@ TEST(Disk41Layout, PrologicNameAndSpeedPriority) {
     TestImage image = TestImage::fromBytes(bytes);
     EXPECT_EQ(image.disk->extendedBamType(), Disk41::kExtendedPrologic);
     std::array<std::uint8_t, 16> read;
-    ASSERT_TRUE(image.disk->getDiskName(read));
+    ASSERT_TRUE(image.disk->getDiskName(image.disk->currentDirectory(), read));
     EXPECT_EQ(read, name);
     EXPECT_EQ(image.disk->blocksFree(), 747u);
     // Consistent entries at both 0xC0 and 0xAC: SpeedDOS wins.
@@ -145,10 +145,10 @@ TEST(Disk41Layout, PrologicWithTracks36To40FullKeepsItsNameAndId) {
     TestImage image = TestImage::fromBytes(bytes);
     EXPECT_EQ(image.disk->extendedBamType(), Disk41::kExtendedPrologic);
     std::array<std::uint8_t, 16> read;
-    ASSERT_TRUE(image.disk->getDiskName(read));
+    ASSERT_TRUE(image.disk->getDiskName(image.disk->currentDirectory(), read));
     EXPECT_EQ(read, name);
     std::array<std::uint8_t, 5> id;
-    ASSERT_TRUE(image.disk->getDiskId(id));
+    ASSERT_TRUE(image.disk->getDiskId(image.disk->currentDirectory(), id));
     EXPECT_EQ(id[0], 'P');
     EXPECT_EQ(id[1], 'D');
     EXPECT_FALSE(image.disk->isBlockFree(makeBlock(36, 0)));

@@ -26,7 +26,7 @@ TEST(Disk80Fixture, BuiltImagesListAndRead) {
     EXPECT_EQ(d80.file(1), patternBytes(254, 2));
     EXPECT_EQ(d80.file(2), patternBytes(600, 3));
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(d80.disk->getDiskName(name));
+    ASSERT_TRUE(d80.disk->getDiskName(d80.disk->currentDirectory(), name));
     EXPECT_EQ(name, test_support::cbmName("TEST 8050", false));
 
     Image82 d82 = Image82::fromFixture("d80/files.d82");

@@ -105,6 +105,7 @@ TEST(Disk81Partition, APartitionWithoutAHeaderIsAReservedArea) {
     std::uint8_t* slot = inside.block(40, 3) + 3 * 32 + 2;
     std::copy(std::begin(reservedEntry), std::end(reservedEntry), slot);
     slot[28] = 5;
+    inside.disk->countDirectoryEntries();  // written behind the image's back
     dir_entry_t overlapping;
     ASSERT_TRUE(inside.disk->getEntry(3, false, overlapping));
     EXPECT_EQ(inside.disk->partitionFault(overlapping), block_range_fault::overlapsPartition);
@@ -112,6 +113,7 @@ TEST(Disk81Partition, APartitionWithoutAHeaderIsAReservedArea) {
     ASSERT_TRUE(inside.disk->getEntry(2, false, part));
     EXPECT_EQ(inside.disk->partitionFault(part), block_range_fault::none);
     slot[1] = 73;
+    inside.disk->countDirectoryEntries();
     ASSERT_TRUE(inside.disk->getEntry(3, false, overlapping));
     EXPECT_EQ(inside.disk->partitionFault(overlapping), block_range_fault::none);
     EXPECT_TRUE(inside.disk->damage().maySave());
@@ -140,10 +142,11 @@ TEST(Disk81Partition, WalksInsideEndAtItsAreasEdge) {
 
     // Inside PART (tracks 70-72) the blocks of the other tracks are not the walks'.
     enter(disk, 2);
-    EXPECT_TRUE(disk.holdsBlock(makeBlock(72, 39)));
-    EXPECT_FALSE(disk.holdsBlock(makeBlock(73, 0)));
-    EXPECT_FALSE(disk.holdsBlock(makeBlock(1, 0)));
-    EXPECT_EQ(disk.directoryStop(), (chain_stop_t{chain_end::leaves, makeBlock(70, 3), makeBlock(75, 0)}));
+    EXPECT_TRUE(disk.holdsBlock(disk.currentDirectory(), makeBlock(72, 39)));
+    EXPECT_FALSE(disk.holdsBlock(disk.currentDirectory(), makeBlock(73, 0)));
+    EXPECT_FALSE(disk.holdsBlock(disk.currentDirectory(), makeBlock(1, 0)));
+    EXPECT_EQ(disk.directoryStop(disk.currentDirectory()),
+              (chain_stop_t{chain_end::leaves, makeBlock(70, 3), makeBlock(75, 0)}));
     EXPECT_EQ(disk.countDirectoryEntries(), 1u);
     dir_entry_t inner;
     ASSERT_TRUE(disk.getEntry(0, false, inner));
@@ -153,7 +156,7 @@ TEST(Disk81Partition, WalksInsideEndAtItsAreasEdge) {
     const std::vector<std::uint8_t> whole = patternBytes(300, 3);
     EXPECT_EQ(read.bytes, std::vector<std::uint8_t>(whole.begin(), whole.begin() + 254));
     disk.closeDirectory(false);
-    EXPECT_TRUE(disk.holdsBlock(makeBlock(1, 0)));
+    EXPECT_TRUE(disk.holdsBlock(disk.currentDirectory(), makeBlock(1, 0)));
 }
 
 // A file of the image runs into no block of a partition's tracks; a reserved area, whose header
@@ -168,7 +171,7 @@ TEST(Disk81Partition, AFileOutsideAPartitionEndsAtItsArea) {
         bytes[kBfileLink + 1] = static_cast<std::uint8_t>(to.sector);
         return bytes;
     };
-    const structure_owner_t part{test_support::cbmName("PART", false), true};
+    const structure_owner_t part{test_support::cbmName("PART", false), owner_kind::partition};
     D81Image linked = D81Image::fromBytes(linkedTo(makeBlock(72, 39)));
     dir_entry_t bfile;
     ASSERT_TRUE(linked.disk->getEntry(1, false, bfile));

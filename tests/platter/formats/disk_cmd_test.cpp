@@ -53,8 +53,8 @@ using test_support::entryAt;
 // Two images list alike when their names, ids, entries and files are equal.
 void expectListsAlike(Disk& partition, Disk& image) {
     std::array<std::uint8_t, 16> a, b;
-    ASSERT_TRUE(partition.getDiskName(a));
-    ASSERT_TRUE(image.getDiskName(b));
+    ASSERT_TRUE(partition.getDiskName(partition.currentDirectory(), a));
+    ASSERT_TRUE(image.getDiskName(image.currentDirectory(), b));
     EXPECT_EQ(a, b);
     EXPECT_EQ(partition.blocksFree(), image.blocksFree());
     ASSERT_EQ(partition.countDirectoryEntries(), image.countDirectoryEntries());
@@ -84,7 +84,7 @@ TEST(DiskD2M, NewImageHoldsOnlyTheSystemPartition) {
     EXPECT_FALSE(disk->showsBlocksFree());
     EXPECT_FALSE(disk->showsEntryFlags());
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(disk->getDiskName(name));
+    ASSERT_TRUE(disk->getDiskName(disk->currentDirectory(), name));
     EXPECT_EQ(std::string(name.begin(), name.end()), "CMD FD SERIES   ");
     disk->setIncludeEmpty(true);
     EXPECT_EQ(disk->countDirectoryEntries(), 32u);  // four table blocks
@@ -254,9 +254,9 @@ TEST(DiskD2M, TableThatLinksBackListsEachEntryOnce) {
     EXPECT_EQ(disk->countDirectoryEntries(), 32u);
     EXPECT_EQ(disk->locateEntry(32, true), nullptr);
     // Where it turns back, by the table's own relative links.
-    EXPECT_EQ(disk->directoryStop().end, chain_end::turnsBack);
-    EXPECT_EQ(disk->directoryStop().from, makeBlock(13, 139));
-    EXPECT_TRUE(fixtureD1m()->directoryStop().whole());
+    EXPECT_EQ(disk->directoryStop(disk->currentDirectory()).end, chain_end::turnsBack);
+    EXPECT_EQ(disk->directoryStop(disk->currentDirectory()).from, makeBlock(13, 139));
+    EXPECT_TRUE(fixtureD1m()->directoryStop(fixtureD1m()->currentDirectory()).whole());
 
     // A link off the image ends the table too.
     bytes[kD1mTableAt + 1 * 256] = 99;
@@ -367,7 +367,7 @@ TEST(DiskD2M, HostImageFilesBecomePartitionsOfTheirKind) {
         EXPECT_EQ(disk->typeWord(entry), row.word) << row.file;
         const std::unique_ptr<Disk> image = row.open(test_support::readFixture(row.image));
         std::array<std::uint8_t, 16> name;
-        ASSERT_TRUE(image->getDiskName(name));
+        ASSERT_TRUE(image->getDiskName(image->currentDirectory(), name));
         EXPECT_EQ(nameOf(entry), name) << row.file;
         const std::shared_ptr<Disk> partition = disk->openPartition(entry);
         ASSERT_NE(partition, nullptr) << row.file;
@@ -530,7 +530,7 @@ TEST(DiskDHM, ListsWithoutReadingTheWholeFile) {
     disk.setIncludeEmpty(false);
     ASSERT_EQ(disk.countDirectoryEntries(), 2u);
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(disk.getDiskName(name));
+    ASSERT_TRUE(disk.getDiskName(disk.currentDirectory(), name));
     EXPECT_EQ(name, cbmName("HARD DISK", false));
     const std::shared_ptr<Disk> games = disk.openPartition(entryAt(disk, 1));
     ASSERT_NE(games, nullptr);
@@ -644,7 +644,7 @@ TEST(DiskDHM, SavesTheFileWithItsChangedBlocks) {
     DiskDHM reread;
     ASSERT_TRUE(reread.open(target, true));
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(reread.getDiskName(name));
+    ASSERT_TRUE(reread.getDiskName(reread.currentDirectory(), name));
     EXPECT_EQ(name[0], 'X');
 }
 

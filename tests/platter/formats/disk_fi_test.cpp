@@ -25,7 +25,7 @@ TEST(DiskFIFixture, ListsAndReadsAcrossTracks) {
     EXPECT_EQ(image.file(0), patternBytes(100, 7));
     EXPECT_EQ(image.file(1), patternBytes(60000, 8));
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(image.disk->getDiskName(name));
+    ASSERT_TRUE(image.disk->getDiskName(image.disk->currentDirectory(), name));
     EXPECT_EQ(name, cbmName("DREAMLOAD TEST", false));
 }
 

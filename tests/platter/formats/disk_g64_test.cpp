@@ -256,8 +256,7 @@ TEST(DiskG64, SectorsThatCouldNotBeDecodedAreNoData) {
     dir_entry_t hello;
     ASSERT_TRUE(disk->getEntry(0, false, hello));
     bytes_t data;
-    EXPECT_FALSE(readWhole(*disk, hello, data));
-    EXPECT_EQ(disk->lastError(), kErrUnreadableBlock);
+    EXPECT_EQ(disk->readEntry(hello).stop.end, chain_end::unreadable);
     dir_entry_t notes;
     ASSERT_TRUE(disk->getEntry(1, false, notes));
     EXPECT_TRUE(readWhole(*disk, notes, data));

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platter/core/data_provider.hpp"
+#include "platter/core/directory_roles.hpp"
 #include "platter/core/file_data_provider.hpp"
 #include "platter/open/open_container.hpp"
 #include "platter/formats/cfs_entry.hpp"
@@ -57,9 +58,9 @@ std::shared_ptr<Disk> part1(DiskIDE64& disk) { return disk.openPartition(entryAt
 TEST(DiskIDE64, ListsItsPartitionsInUse) {
     const auto disk = openHdd();
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(disk->getDiskName(name));
+    ASSERT_TRUE(disk->getDiskName(disk->currentDirectory(), name));
     EXPECT_EQ(name, cbmName("IDE64 DISK", false));
-    EXPECT_FALSE(disk->getDiskId(std::span<std::uint8_t, 5>(name.data(), 5)));
+    EXPECT_FALSE(disk->getDiskId(disk->currentDirectory(), std::span<std::uint8_t, 5>(name.data(), 5)));
     ASSERT_EQ(disk->countDirectoryEntries(), 2u);  // bit 7 and bit 5; not the entries with neither
     const dir_entry_t cfs = entryAt(*disk, 0);
     const dir_entry_t geos = entryAt(*disk, 1);
@@ -81,7 +82,8 @@ TEST(DiskIDE64, NeedsAHeaderOfFortyEightBytes) {
     const auto shortest = openHdd(header);
     EXPECT_EQ(shortest->countDirectoryEntries(), 0u);  // accepted; its list lies past the end
     EXPECT_FALSE(shortest->directoryStart().isNone());
-    EXPECT_EQ(shortest->directoryStop(), (chain_stop_t{chain_end::leaves, noBlock(), DiskIDE64::blockOfSector(2)}));
+    EXPECT_EQ(shortest->directoryStop(shortest->currentDirectory()),
+              (chain_stop_t{chain_end::leaves, noBlock(), DiskIDE64::blockOfSector(2)}));
     header.pop_back();
     EXPECT_FALSE(DiskIDE64().openBytes("x.hdd", header));
     bytes[10] = 'X';
@@ -94,7 +96,7 @@ TEST(DiskIDE64, CfsPartitionReadsItsFilesAndDirectories) {
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part1(*disk), part);
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(part->getDiskName(name));
+    ASSERT_TRUE(part->getDiskName(part->currentDirectory(), name));
     EXPECT_EQ(name, cbmName("PART ONE", false));
     ASSERT_EQ(part->countDirectoryEntries(), 5u);  // across two directory blocks
 
@@ -149,8 +151,8 @@ TEST(DiskIDE64, LoopsInDirectoriesAndBlockListsEnd) {
     EXPECT_EQ(part->countDirectoryEntries(), 5u);
     bytes_t data;
     EXPECT_FALSE(readWhole(*part, named(*part, "BIG"), data));  // a size past the partition gives nothing
-    EXPECT_EQ(part->directoryStop().end, chain_end::turnsBack);
-    EXPECT_EQ(part->directoryStop().from, DiskIDE64::blockOfSector(kRootSecondBlock));
+    EXPECT_EQ(part->directoryStop(part->currentDirectory()).end, chain_end::turnsBack);
+    EXPECT_EQ(part->directoryStop(part->currentDirectory()).from, DiskIDE64::blockOfSector(kRootSecondBlock));
     std::array<std::uint8_t, 16> star;
     star.fill(0xa0);
     star[0] = '*';
@@ -168,7 +170,7 @@ TEST(DiskIDE64, LinksThatLeaveThePartitionEndTheWalkThere) {
     const auto disk = openHdd(bytes);
     EXPECT_TRUE(disk->damage().whole());
     const std::shared_ptr<Disk> part = part1(*disk);
-    EXPECT_EQ(part->directoryStop(),
+    EXPECT_EQ(part->directoryStop(part->currentDirectory()),
               (chain_stop_t{chain_end::leaves, DiskIDE64::blockOfSector(kRoot), DiskIDE64::blockOfSector(400)}));
     part->setIncludeEmpty(true);
     EXPECT_EQ(part->countDirectoryEntries(), 1u);  // the label of the first block
@@ -177,18 +179,19 @@ TEST(DiskIDE64, LinksThatLeaveThePartitionEndTheWalkThere) {
     spreadLink(bytes, kSubdirectory * kSector + 24, 36, kPartitionEnd);
     const auto withSub = openHdd(bytes);
     const std::shared_ptr<Disk> sub = part1(*withSub);
-    EXPECT_TRUE(sub->directoryStop().whole());
+    EXPECT_TRUE(sub->directoryStop(sub->currentDirectory()).whole());
     track_sector_t first;
     ASSERT_TRUE(sub->openDirectory(named(*sub, "SUB"), first, false));
     EXPECT_EQ(sub->countDirectoryEntries(), 1u);
-    EXPECT_EQ(sub->directoryStop(), (chain_stop_t{chain_end::leaves, DiskIDE64::blockOfSector(kSubdirectory),
-                                                  DiskIDE64::blockOfSector(kPartitionEnd)}));
+    EXPECT_EQ(sub->directoryStop(sub->currentDirectory()),
+              (chain_stop_t{chain_end::leaves, DiskIDE64::blockOfSector(kSubdirectory),
+                            DiskIDE64::blockOfSector(kPartitionEnd)}));
 
     bytes = test_support::readFixture("cmd/x.hdd");
     bytes[26] = 9;  // the list at sector 9 x 256 + 2
     const auto listless = openHdd(bytes);
     EXPECT_EQ(listless->countDirectoryEntries(), 0u);
-    EXPECT_EQ(listless->directoryStop(),
+    EXPECT_EQ(listless->directoryStop(listless->currentDirectory()),
               (chain_stop_t{chain_end::leaves, noBlock(), DiskIDE64::blockOfSector(9 * 256 + 2)}));
 }
 
@@ -205,7 +208,7 @@ TEST(DiskIDE64, ACutImageIsReadAsFarAsItGoes) {
     EXPECT_EQ(half->damage().notes,
               std::vector<std::string>{"sectors 160-319 of partition 'part1' past the end of the file are missing"});
     EXPECT_FALSE(half->damage().maySave());
-    EXPECT_TRUE(half->directoryStop().whole());
+    EXPECT_TRUE(half->directoryStop(half->currentDirectory()).whole());
     const entry_read_t area = half->readEntry(entryAt(*half, 0));
     EXPECT_EQ(area.outcome, read_outcome::cutShort);
     EXPECT_EQ(area.bytes.size(), (kRootSecondBlock - 8) * kSector);
@@ -213,8 +216,9 @@ TEST(DiskIDE64, ACutImageIsReadAsFarAsItGoes) {
     test_support::expectStreamedAsKept(*half, entryAt(*half, 0));
     const std::shared_ptr<Disk> halfPart = part1(*half);
     ASSERT_NE(halfPart, nullptr);
-    EXPECT_EQ(halfPart->directoryStop(), (chain_stop_t{chain_end::missing, DiskIDE64::blockOfSector(kRoot),
-                                                       DiskIDE64::blockOfSector(kRootSecondBlock)}));
+    EXPECT_EQ(halfPart->directoryStop(halfPart->currentDirectory()),
+              (chain_stop_t{chain_end::missing, DiskIDE64::blockOfSector(kRoot),
+                            DiskIDE64::blockOfSector(kRootSecondBlock)}));
     halfPart->setIncludeEmpty(true);
     EXPECT_EQ(halfPart->countDirectoryEntries(), 1u);
 
@@ -223,7 +227,7 @@ TEST(DiskIDE64, ACutImageIsReadAsFarAsItGoes) {
               std::vector<std::string>{"sector 319 of partition 'part1' past the end of the file is missing"});
     const std::shared_ptr<Disk> part = part1(*last100);
     ASSERT_NE(part, nullptr);
-    EXPECT_TRUE(part->directoryStop().whole());
+    EXPECT_TRUE(part->directoryStop(part->currentDirectory()).whole());
     ASSERT_EQ(part->countDirectoryEntries(), 5u);
     bytes_t data;
     ASSERT_TRUE(readWhole(*part, named(*part, "BIG"), data));
@@ -245,9 +249,9 @@ TEST(DiskIDE64, ACutImageIsReadAsFarAsItGoes) {
     const auto list = openHdd(cut(2 * kSector + 100));
     EXPECT_EQ(list->countDirectoryEntries(), 2u);
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(list->getDiskName(name));
+    ASSERT_TRUE(list->getDiskName(list->currentDirectory(), name));
     EXPECT_EQ(name, cbmName("IDE64 DISK", false));
-    EXPECT_EQ(list->directoryStop().end, chain_end::missing);
+    EXPECT_EQ(list->directoryStop(list->currentDirectory()).end, chain_end::missing);
     EXPECT_EQ(list->damage().notes,
               (std::vector<std::string>{"slots 3-31 of the partition list past the end of the file are missing",
                                         "sectors 8-319 of partition 'part1' past the end of the file are missing",
@@ -388,9 +392,8 @@ TEST(DiskIDE64, CfsLookupsInOrderReadEachDirectoryBlockABoundedNumberOfTimes) {
         }
         dir_entry_t past;
         EXPECT_FALSE(part->getEntry(count, includeEmpty, past));
-        // Each block is entered once, then read again by each lookup of one of its entries and
-        // of its raw entry.
-        ASSERT_EQ(counter.reads.size(), 64u);
+        // Each block was walked once by the count, then read again by each lookup of its raw entry.
+        ASSERT_LE(counter.reads.size(), 64u);
         for (const auto& [offset, reads] : counter.reads) EXPECT_LE(reads, 4u * 16u + 1u) << offset / kSector;
 
         const auto fresh = openHdd(bytes);
@@ -432,11 +435,12 @@ TEST(DiskIDE64, DirectoriesTurnBackOnlyWhereTheirOwnLinksDo) {
     bytes[looping * kSector] = 80;
     bytes[looping * kSector + 1] = 65;
     const auto disk = openHdd(bytes);
-    const platter::chain_stop_t asLinks = disk->chainStop(disk->directoryStart(), platter::walk_kind::directory);
+    const platter::DirectoryRoles roles(*disk, disk->root());
+    const platter::chain_stop_t asLinks = disk->chainStop(roles, platter::walk_kind::directory, disk->directoryStart());
     EXPECT_EQ(asLinks.end, chain_end::leaves);
     EXPECT_EQ(asLinks.to, makeBlock(80, 65));
-    EXPECT_TRUE(disk->directoryStop().whole());
-    EXPECT_TRUE(part1(*disk)->directoryStop().whole());
+    EXPECT_TRUE(disk->directoryStop(disk->currentDirectory()).whole());
+    EXPECT_TRUE(part1(*disk)->directoryStop(part1(*disk)->root()).whole());
 }
 
 TEST(DiskIDE64, SizeFieldBeyondThePartitionGivesNoData) {

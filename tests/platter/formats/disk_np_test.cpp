@@ -185,16 +185,17 @@ TEST(DiskNP, SubdirectoryWhoseChainLeavesTheImageSaysWhere) {
     track_sector_t first;
     ASSERT_TRUE(disk->openDirectory(entryOf(*disk, 1), first, false));
     EXPECT_EQ(disk->countDirectoryEntries(), 0u);
-    EXPECT_EQ(disk->directoryStop(), (chain_stop_t{chain_end::leaves, makeBlock(1, 37), makeBlock(99, 0)}));
+    EXPECT_EQ(disk->directoryStop(disk->currentDirectory()),
+              (chain_stop_t{chain_end::leaves, makeBlock(1, 37), makeBlock(99, 0)}));
     ASSERT_TRUE(disk->closeDirectory(false));
-    EXPECT_TRUE(disk->directoryStop().whole());
+    EXPECT_TRUE(disk->directoryStop(disk->currentDirectory()).whole());
 }
 
 TEST(DiskNP, FixtureListsItsFilesAndEntersItsSubdirectory) {
     const auto disk = openNative(test_support::readFixture("cmd/x.dnp"));
     EXPECT_EQ(disk->blocksFree(), 470u);
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(disk->getDiskName(name));
+    ASSERT_TRUE(disk->getDiskName(disk->currentDirectory(), name));
     EXPECT_EQ(name, cbmName("NATIVE", false));
     ASSERT_EQ(disk->countDirectoryEntries(), 2u);
     dir_entry_t hello, sub;
@@ -208,7 +209,7 @@ TEST(DiskNP, FixtureListsItsFilesAndEntersItsSubdirectory) {
 
     track_sector_t first;
     ASSERT_TRUE(disk->openDirectory(sub, first, false));
-    ASSERT_TRUE(disk->getDiskName(name));
+    ASSERT_TRUE(disk->getDiskName(disk->currentDirectory(), name));
     EXPECT_EQ(name, cbmName("SUB", false));
     dir_entry_t inner;
     ASSERT_TRUE(disk->getEntry(0, false, inner));
@@ -217,7 +218,7 @@ TEST(DiskNP, FixtureListsItsFilesAndEntersItsSubdirectory) {
     ASSERT_TRUE(readWhole(*disk, inner, data));
     EXPECT_EQ(data, patternBytes(600, 2));
     ASSERT_TRUE(disk->closeDirectory(false));
-    ASSERT_TRUE(disk->getDiskName(name));
+    ASSERT_TRUE(disk->getDiskName(disk->currentDirectory(), name));
     EXPECT_EQ(name, cbmName("NATIVE", false));
 }
 
@@ -252,7 +253,7 @@ TEST(DiskNP, SubdirectoryGetsAHeaderAndAnEmptyDirectoryBlock) {
     EXPECT_EQ(first, makeBlock(1, 36));
     EXPECT_EQ(disk->countDirectoryEntries(), 0u);
     std::array<std::uint8_t, 16> name;
-    ASSERT_TRUE(disk->getDiskName(name));
+    ASSERT_TRUE(disk->getDiskName(disk->currentDirectory(), name));
     EXPECT_EQ(name, cbmName(""));
     EXPECT_TRUE(disk->importFile(cbmName("IN"), -1, patternBytes(400, 3), 0, nullptr));
     EXPECT_EQ(disk->countDirectoryEntries(), 1u);

@@ -47,11 +47,20 @@ void expectOwnBlocksEndTheRead(const std::string& fixture) {
     EXPECT_EQ(read.bytes.size(), 2u * 254 + 2 * 254) << "the Convert header, the info block and two data blocks";
 
     // Without a first data block, the blocks its entry counts beside the info block are not there.
-    entry = seq;
-    entry.bytes[3] = entry.bytes[4] = 0;
-    EXPECT_EQ(intact.disk->readEntry(entry).outcome, read_outcome::cutShort) << fixture;
-    entry.bytes[30] = 1, entry.bytes[31] = 0;
-    EXPECT_TRUE(intact.disk->readEntry(entry).whole()) << "an empty file: " << fixture;
+    Image noData = Image::fromFixture(fixture);
+    track_sector_t at;
+    std::uint64_t slot = 0;
+    ASSERT_TRUE(noData.disk->getEntryAndLocation(1, false, entry, at, slot));
+    std::uint8_t* stored = noData.block(at.track, at.sector) + slot % 8 * 32;
+    const auto readStored = [&] {
+        noData.disk->countDirectoryEntries();
+        EXPECT_TRUE(noData.disk->getEntry(1, false, entry));
+        return noData.disk->readEntry(entry);
+    };
+    stored[3] = stored[4] = 0;
+    EXPECT_EQ(readStored().outcome, read_outcome::cutShort) << fixture;
+    stored[30] = 1, stored[31] = 0;
+    EXPECT_TRUE(readStored().whole()) << "an empty file: " << fixture;
 }
 
 TEST(GeosFiles, OnA1571And1581TheFilesOwnBlocksEndItsChains) {

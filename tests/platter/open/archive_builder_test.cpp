@@ -180,18 +180,18 @@ TEST(ArchiveBuilder, ArchiveEntriesOfAnImageAreEntered) {
     dir_entry_t entry;
     ASSERT_TRUE(disk.getEntry(0, false, entry));
     EXPECT_EQ(nestedKindOf(disk, entry), nested_kind::archive);
-    const open_result_t games = openNestedContainer(disk, entry);
+    const open_result_t games = openNestedContainer(disk, (disk).currentDirectory(), entry);
     ASSERT_NE(games.disk, nullptr);
     EXPECT_EQ(countDirectoryEntries(*games.disk), 5u);
     EXPECT_TRUE(games.disk->damage().notes.empty());
 
     ASSERT_TRUE(disk.getEntry(1, false, entry));
-    const open_result_t cut = openNestedContainer(disk, entry);
+    const open_result_t cut = openNestedContainer(disk, (disk).currentDirectory(), entry);
     ASSERT_NE(cut.disk, nullptr);
     EXPECT_FALSE(cut.disk->damage().notes.empty());
 
     ASSERT_TRUE(disk.getEntry(2, false, entry));
-    const open_result_t none = openNestedContainer(disk, entry);
+    const open_result_t none = openNestedContainer(disk, (disk).currentDirectory(), entry);
     EXPECT_EQ(none.disk, nullptr);
     EXPECT_EQ(none.failure, "'broken.lzh': could not expand the archive.");
 }

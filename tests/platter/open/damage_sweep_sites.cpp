@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platter/core/directory_roles.hpp"
 #include "platter/open/nested_container.hpp"
 
 namespace damage_sweep {
@@ -19,6 +20,12 @@ using platter::Disk;
 using platter::dir_entry_t;
 using platter::makeBlock;
 using platter::track_sector_t;
+
+// The blocks of a file's chain from `start` in the directory the disk is in, as its reads walk it.
+void fileChain(const Disk& disk, const track_sector_t& start, std::vector<track_sector_t>& blocks) {
+    const platter::DirectoryRoles roles(disk, disk.currentDirectory(), start);
+    disk.chainStop(roles, platter::walk_kind::file, start, &blocks);
+}
 
 constexpr int kMaxSiteDepth = 2;
 
@@ -222,7 +229,7 @@ private:
         Disk& disk = level.disk;
         rel_site_t site{level.prefix + name, at, std::nullopt, {}, 0, {}};
         std::vector<track_sector_t> sides;
-        disk.chainStop(entry.sideBlock(), platter::walk_kind::file, &sides);
+        fileChain(disk, entry.sideBlock(), sides);
         for (const track_sector_t& side : sides) {
             const std::optional<std::size_t> offset = offsetOf(disk, side);
             if (!offset) return;
@@ -232,7 +239,7 @@ private:
                 site.sidesAt.push_back(*offset);
         }
         std::vector<track_sector_t> data;
-        disk.chainStop(entry.firstBlock(), platter::walk_kind::file, &data);
+        fileChain(disk, entry.firstBlock(), data);
         const std::optional<std::size_t> last = data.empty() ? std::nullopt : offsetOf(disk, data.back());
         if (!last || site.sidesAt.empty()) return;
         site.lastDataAt = *last;
@@ -267,7 +274,7 @@ private:
     void chain(const level_t& level, const std::string& what, const track_sector_t& start, const std::string& name,
                int depth, const std::vector<std::pair<std::string, track_sector_t>>& extra = {}) {
         std::vector<track_sector_t> blocks;
-        level.disk.chainStop(start, platter::walk_kind::file, &blocks);
+        fileChain(level.disk, start, blocks);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const std::optional<std::size_t> at = offsetOf(level.disk, blocks[i]);
             if (!at) continue;

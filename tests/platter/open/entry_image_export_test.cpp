@@ -26,7 +26,8 @@ std::unique_ptr<Disk> lynxImage() { return test_support::openD64(test_support::r
 // Whether this build expands the archive entry (the shared descent decides).
 bool archiveExpands(Disk& disk) {
     dir_entry_t entry;
-    return disk.getEntry(kArchive, false, entry) && openNestedContainer(disk, entry).disk != nullptr;
+    return disk.getEntry(kArchive, false, entry) &&
+           openNestedContainer(disk, (disk).currentDirectory(), entry).disk != nullptr;
 }
 
 // The first file of the image saved at `path`.
@@ -87,7 +88,7 @@ TEST(ExportEntryAsImage, AZipcodeSetIsSavedOnceAsTheImageItHolds) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     dir_entry_t part;
     ASSERT_TRUE(disk->getEntry(0, false, part));
-    const open_result_t expected = openNestedContainer(*disk, part);
+    const open_result_t expected = openNestedContainer(*disk, (*disk).currentDirectory(), part);
     ASSERT_TRUE(expected.disk);
     std::vector<std::uint8_t> file;
     ASSERT_TRUE(expected.disk->readFileByIndex(0, false, file));

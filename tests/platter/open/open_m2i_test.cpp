@@ -36,7 +36,7 @@ TEST(M2iIndex, ANameLineAloneGivesAnEmptyD64) {
     ASSERT_TRUE(opened.disk) << opened.failure;
     EXPECT_EQ(opened.disk->formatId(), format_id::d64);
     std::array<std::uint8_t, 16> name{};
-    ASSERT_TRUE(opened.disk->getDiskName(name));
+    ASSERT_TRUE(opened.disk->getDiskName(opened.disk->currentDirectory(), name));
     EXPECT_EQ(name, raw("MY DISK"));
     EXPECT_EQ(opened.disk->countDirectoryEntries(), 0u);
     EXPECT_EQ(opened.disk->imagePath(), dir.file("empty.d64"));

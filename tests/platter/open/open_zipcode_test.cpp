@@ -290,13 +290,13 @@ TEST(ZipcodeSets, PartsHeldAsEntriesOpenAsOneImage) {
     std::unique_ptr<Disk> disk = imageHolding(parts, {1, 2, 3, 4});
     dir_entry_t entry;
     ASSERT_TRUE(disk->getEntry(3, false, entry));  // "3!GAME"
-    open_result_t opened = openZipcodeSet(*disk, entry);
+    open_result_t opened = openZipcodeSet(*disk, (*disk).currentDirectory(), entry);
     ASSERT_TRUE(opened.disk) << opened.failure;
     EXPECT_EQ(contents(*opened.disk), image);
     EXPECT_EQ(opened.disk->lastError(), kErrNone);
     // The shared descent opens the whole set from any of its parts.
     EXPECT_EQ(nestedKindOf(*disk, entry), nested_kind::archive);
-    open_result_t nested = openNestedContainer(*disk, entry);
+    open_result_t nested = openNestedContainer(*disk, (*disk).currentDirectory(), entry);
     ASSERT_TRUE(nested.disk);
     EXPECT_EQ(contents(*nested.disk), image);
 }
@@ -307,14 +307,14 @@ TEST(ZipcodeSets, MissingEntriesSetCodeFiveAndLeaveTheirTracksEmpty) {
     std::unique_ptr<Disk> gap = imageHolding(parts, {1, 2, 4});
     dir_entry_t entry;
     ASSERT_TRUE(gap->getEntry(1, false, entry));
-    open_result_t opened = openZipcodeSet(*gap, entry);
+    open_result_t opened = openZipcodeSet(*gap, (*gap).currentDirectory(), entry);
     ASSERT_TRUE(opened.disk);
     EXPECT_EQ(opened.disk->lastError(), kErrOpenFile);
     EXPECT_EQ(opened.disk->damage().notes.size(), 1u);
 
     std::unique_ptr<Disk> solo = imageHolding(parts, {2, 3, 4});
     ASSERT_TRUE(solo->getEntry(1, false, entry));
-    opened = openNestedContainer(*solo, entry);
+    opened = openNestedContainer(*solo, (*solo).currentDirectory(), entry);
     ASSERT_TRUE(opened.disk) << opened.failure;
     EXPECT_EQ(opened.disk->damage().notes, std::vector<std::string>{"zipcode part '1!GAME' is missing; its tracks are empty"});
     EXPECT_TRUE(allZero(contents(*opened.disk), 1, 9));
@@ -328,7 +328,7 @@ TEST(ZipcodeSets, AScratchedPartIsNoPart) {
     disk->deleteFile(1, false, false);  // "1!GAME"
     dir_entry_t entry;
     ASSERT_TRUE(disk->getEntry(2, true, entry));
-    const open_result_t opened = openZipcodeSet(*disk, entry);
+    const open_result_t opened = openZipcodeSet(*disk, (*disk).currentDirectory(), entry);
     ASSERT_TRUE(opened.disk);
     EXPECT_EQ(opened.disk->damage().notes, std::vector<std::string>{"zipcode part '1!GAME' is missing; its tracks are empty"});
     EXPECT_TRUE(disk->includeEmpty());

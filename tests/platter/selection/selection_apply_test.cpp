@@ -29,10 +29,10 @@ std::unique_ptr<Disk> openImage(const std::string& name) {
 
 using test_support::joined;
 
-std::string entryName(Disk& disk, std::uint64_t index) {
-    dir_entry_t entry;
-    if (!disk.getEntry(index, true, entry)) return "(none)";
-    return std::string(reinterpret_cast<const char*>(entry.name().data()), nameLength(entry));
+std::string entryName(const Disk& disk, const platter::directory_handle_t& directory, std::uint64_t index) {
+    const platter::directory_slot_t* slot = disk.entries(directory).entry(index, true);
+    if (!slot) return "(none)";
+    return std::string(reinterpret_cast<const char*>(slot->entry.name().data()), nameLength(slot->entry));
 }
 
 class SelectionApply : public ::testing::Test {
@@ -170,7 +170,7 @@ TEST_F(SelectionApply, AMissingNameLeavesNothingToDescendInto) {
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.count, 0u);
     EXPECT_EQ(selection.frames().size(), 1u);
-    EXPECT_EQ(selection.enterFrame(root(0).children.at(0)), nullptr);
+    EXPECT_EQ(selection.frameOf(root(0).children.at(0)), nullptr);
 }
 
 TEST_F(SelectionApply, NestedSelectorsApplyInsideTheSubdirectory) {
@@ -182,11 +182,12 @@ TEST_F(SelectionApply, NestedSelectorsApplyInsideTheSubdirectory) {
     EXPECT_EQ(inside.indices, (std::set<std::uint64_t>{0, 1, 2}));
     EXPECT_EQ(nest->directoryDepth(), 0u);  // the disk is left as it was given
 
-    Disk* disk = selection.enterFrame(inside);
-    ASSERT_EQ(disk, nest.get());
-    EXPECT_EQ(entryName(*disk, 0), "INNER");
-    EXPECT_EQ(selection.enterFrame(root(0)), nest.get());
-    EXPECT_EQ(entryName(*nest, 0), "SUB");
+    const platter::selection_frame_t* frame = selection.frameOf(inside);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->disk, nest.get());
+    EXPECT_EQ(entryName(*nest, frame->directory, 0), "INNER");
+    ASSERT_NE(selection.frameOf(root(0)), nullptr);
+    EXPECT_EQ(entryName(*nest, selection.frameOf(root(0))->directory, 0), "SUB");
 }
 
 // A root node after a nested one is matched in the root, not in the
@@ -214,17 +215,18 @@ TEST_F(SelectionApply, NegationOfAnotherFrameDoesNotExclude) {
     EXPECT_FALSE(selection.isIndexSelectedInFrame(0, 1));
 }
 
-TEST_F(SelectionApply, LoopsBackAreSkippedWithAWarning) {
+// A directory the container refuses to enter fails the selection with the refusal's words.
+TEST_F(SelectionApply, LoopsBackFailWithTheRefusal) {
     for (const char* text : {"SUB:UP:*", "SUB:SELF:*"}) {
         SCOPED_TRACE(text);
         const auto result = apply(text, *nest);
-        EXPECT_TRUE(result.ok);
+        EXPECT_FALSE(result.ok);
         const file_selector& loop = root(0).children.at(0);
-        EXPECT_EQ(joined(selection.errors()),
-                  "warning: selection loops back into an enclosing directory; skipping: '" + loop.text + "'\n");
+        EXPECT_EQ(joined(selection.errors()), "error: entry [" + std::to_string(loop.first) +
+                                                  "] leads back into an enclosing directory: '" + loop.text + "'\n");
         EXPECT_EQ(selection.frames().size(), 2u);
         EXPECT_EQ(loop.children.at(0).frame, file_selector::kNoFrame);
-        EXPECT_EQ(selection.enterFrame(loop.children.at(0)), nullptr);
+        EXPECT_EQ(selection.frameOf(loop.children.at(0)), nullptr);
         EXPECT_EQ(nest->directoryDepth(), 0u);
     }
 }
@@ -238,11 +240,11 @@ TEST_F(SelectionApply, NestingIsCappedAtSixteenLevels) {
     EXPECT_EQ(selection.frames().size(), 17u);
     const file_selector* deepest = &root(0);
     while (!deepest->children.empty()) deepest = &deepest->children.front();
-    Disk* disk = selection.enterFrame(*deepest);
-    ASSERT_NE(disk, nullptr);
-    EXPECT_EQ(disk->directoryDepth(), 16u);
-    EXPECT_EQ(entryName(*disk, 0), "D");  // the way on to the 17th level
-    ASSERT_EQ(selection.enterFrame(0u), nest.get());
+    const platter::selection_frame_t* frame = selection.frameOf(*deepest);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->directory.depth, 16u);
+    EXPECT_EQ(entryName(*nest, frame->directory, 0), "D");  // the way on to the 17th level
+    ASSERT_EQ(selection.frameAt(0)->disk, nest.get());
     EXPECT_EQ(nest->directoryDepth(), 0u);
 
     result = apply(text + ":D:*", *nest);

@@ -1,0 +1,36 @@
+#include "platter/core/directory_listing.hpp"
+
+#include <algorithm>
+
+namespace platter {
+
+void DirectoryListing::add(const directory_slot_t& slot) {
+    const auto at = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(slot);
+    if (slot.inUse) inUse_.push_back(at);
+    if (slot.shown) shown_.push_back(at);
+}
+
+void DirectoryListing::setChain(std::vector<track_sector_t> blocks, const chain_stop_t& chainStop) {
+    blocks_ = std::move(blocks);
+    sorted_ = blocks_;
+    std::sort(sorted_.begin(), sorted_.end());
+    stop = chainStop;
+}
+
+const directory_slot_t* DirectoryListing::entry(std::uint64_t index, bool withEmpty) const {
+    const std::vector<std::uint32_t>& counted = withEmpty ? shown_ : inUse_;
+    return index < counted.size() ? &slots_[counted[index]] : nullptr;
+}
+
+bool DirectoryListing::holds(const track_sector_t& block) const {
+    return std::binary_search(sorted_.begin(), sorted_.end(), block);
+}
+
+const directory_slot_t* findEntryNamed(const DirectoryListing& listing, std::span<const std::uint8_t, 16> name) {
+    for (std::uint64_t index = 0; const directory_slot_t* slot = listing.entry(index, false); ++index)
+        if (sameName(name, slot->entry.name())) return slot;
+    return nullptr;
+}
+
+}  // namespace platter

@@ -1,0 +1,76 @@
+#pragma once
+// The directories of one container (an image, or one partition of a partition table), walked
+// once from its top: what each directory lists, where each entry that holds a directory or
+// reserves an area leads, and the structure of all of them and of the files in them. A chain
+// anywhere in the container ends at a block of that structure that is not its own.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "platter/core/block_range_fault.hpp"
+#include "platter/core/block_role.hpp"
+#include "platter/core/directory_handle.hpp"
+#include "platter/core/directory_listing.hpp"
+#include "platter/core/structure_map.hpp"
+
+namespace platter {
+
+// What an entry that holds a directory, or reserves an area, leads to.
+struct entry_outcome_t {
+    std::size_t slot = 0;  // its place in its directory's listing
+    block_range_fault fault = block_range_fault::none;
+    std::optional<std::size_t> child;  // the directory it enters, when it enters one
+};
+
+struct directory_node_t {
+    directory_handle_t handle;
+    DirectoryListing listing;
+    std::optional<std::size_t> parent;
+    std::vector<entry_outcome_t> outcomes;  // in slot order
+};
+
+// A block of the structure, as one chain meets it.
+struct structure_hit_t {
+    block_role role = block_role::data;  // data: none that stops the chain
+    std::optional<structure_owner_t> owner = std::nullopt;
+};
+
+class DirectoryTree {
+public:
+    // Adds a directory the walk reached; its index.
+    std::size_t add(directory_node_t node);
+    const std::vector<directory_node_t>& nodes() const { return nodes_; }
+    directory_node_t& node(std::size_t index) { return nodes_[index]; }
+
+    // The node of `handle`, or null when the walk did not reach it so.
+    const directory_node_t* find(const directory_handle_t& handle) const;
+    std::optional<std::size_t> indexOf(const directory_handle_t& handle) const;
+    // What the entry at `slot` of a node leads to, or null for an entry that leads nowhere.
+    const entry_outcome_t* outcome(std::size_t node, std::size_t slot) const;
+
+    // Adds structure; a block claimed before keeps its first claim for the lookup.
+    void claim(const structure_claim_t& claim) { map_.add(claim); }
+    // The structure `block` is to a chain of `kind` in directory `node` (the directory's own walk,
+    // a chain of the file of first block `file` in it, or the chain of the directory `inner` an
+    // entry of it holds): none for its own blocks, for the area of a partition it lies in, and
+    // for blocks no claim names. Whose it is goes unnamed for the structure of the directory
+    // itself or of one it lies in.
+    structure_hit_t lookup(std::size_t node, const track_sector_t& block, walk_kind kind, const track_sector_t& file,
+                           std::optional<std::size_t> inner = std::nullopt) const;
+    // The first claim of `block` by a directory (no file's), or null.
+    const structure_claim_t* directoryClaim(const track_sector_t& block) const;
+    // Whether `inner` is `outer` or lies in it.
+    bool liesIn(std::size_t inner, std::size_t outer) const;
+
+private:
+    std::vector<directory_node_t> nodes_;  // the top first, then as the walk reached them
+    // Nodes by their start, header and depth.
+    std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, std::size_t> byHandle_;
+    StructureMap map_;
+};
+
+}  // namespace platter

@@ -1,0 +1,297 @@
+// The tree of directories of an image, walked once from the top: where each entry leads, and the
+// structure of every directory and file, which no chain but its own may enter.
+
+#include <algorithm>
+
+#include "platter/core/cbm_wildcard.hpp"
+#include "platter/core/directory_roles.hpp"
+#include "platter/core/disk.hpp"
+#include "platter/core/tree_walk.hpp"
+
+namespace platter {
+
+namespace {
+
+structure_owner_t ownerOf(const dir_entry_t& entry, owner_kind kind) {
+    structure_owner_t owner;
+    std::copy(entry.name().begin(), entry.name().end(), owner.name.begin());
+    owner.kind = kind;
+    return owner;
+}
+
+// The first subdirectory or partition below whose report does not let the image be saved.
+class SaveCheck final : public TreeVisitor {
+public:
+    explicit SaveCheck(const Disk& top) : top_(top) {}
+
+    nested_damage found = nested_damage::none;
+
+    bool directory(Disk& disk, const directory_handle_t& directory) override {
+        if (&disk != &top_ || directory.atTop()) return true;
+        if (!disk.damage(directory).maySave()) fail(entered_);
+        return true;
+    }
+    void refused(Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/, const dir_entry_t& entry,
+                 block_range_fault /*fault*/) override {
+        fail(kindOf(disk, entry));
+    }
+    bool entering(Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                  const dir_entry_t& entry, const directory_handle_t& /*inner*/) override {
+        entered_ = kindOf(disk, entry);
+        return true;
+    }
+    // A partition is an image of its own, checked as such.
+    bool partition(Disk& /*host*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                   const dir_entry_t& /*entry*/, Disk& partition) override {
+        if (!partition.damageBeforeSave().maySave()) fail(nested_damage::partition);
+        return false;
+    }
+
+private:
+    static nested_damage kindOf(const Disk& disk, const dir_entry_t& entry) {
+        return disk.hasPartitionTable() || (entry.fileType() == kTypeCbm && disk.hasCbmPartitions())
+                   ? nested_damage::partition
+                   : nested_damage::subdirectory;
+    }
+    void fail(nested_damage kind) {
+        found = kind;
+        stop();
+    }
+
+    const Disk& top_;
+    nested_damage entered_ = nested_damage::subdirectory;
+};
+
+// The entries of a tree whose names match a CBM wildcard pattern, with the path of names to them.
+class NameSearch final : public TreeVisitor {
+public:
+    NameSearch(std::span<const std::uint8_t, 16> pattern, const Disk::walk_callback& callback,
+               const Disk::stop_predicate& stop)
+        : pattern_(pattern), callback_(callback), stop_(stop) {}
+
+    bool matched = false;
+
+    bool entry(Disk& /*disk*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+               const dir_entry_t& entry) override {
+        if (cbmWildcardMatch(pattern_, entry.name())) {
+            callback_(entry.bytes.data(), path_);
+            matched = true;
+        }
+        if (stop_ && stop_()) stop();
+        pending_ = entry.name();
+        return true;
+    }
+    bool entering(Disk& /*disk*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                  const dir_entry_t& /*entry*/, const directory_handle_t& /*inner*/) override {
+        push();
+        return true;
+    }
+    // A subdirectory that leads back into one it lies in, or lies too deep, ends the search.
+    void refused(Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                 const dir_entry_t& /*entry*/, block_range_fault fault) override {
+        if (fault != block_range_fault::enclosingStart && fault != block_range_fault::tooDeep) return;
+        disk.setLastError(kErrDirectoryLoop);
+        matched = false;
+        stop();
+    }
+    bool partition(Disk& /*host*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                   const dir_entry_t& /*entry*/, Disk& /*partition*/) override {
+        push();
+        return true;
+    }
+    void left(Disk& /*disk*/, const directory_handle_t& /*directory*/) override {
+        path_.resize(lengths_.back());
+        lengths_.pop_back();
+    }
+
+private:
+    void push() {
+        lengths_.push_back(path_.size());
+        if (!path_.empty()) path_.push_back('/');
+        path_.insert(path_.end(), pending_.begin(), pending_.end());
+    }
+
+    std::span<const std::uint8_t, 16> pattern_;
+    const Disk::walk_callback& callback_;
+    const Disk::stop_predicate& stop_;
+    Disk::bytes_t path_;
+    std::vector<std::size_t> lengths_;
+    std::span<const std::uint8_t> pending_;
+};
+
+}  // namespace
+
+const DirectoryTree& Disk::tree() const {
+    if (!walks_.tree) {
+        // Held while it is made: the walks of its directories look up what it has claimed so far.
+        walks_.tree = std::make_unique<DirectoryTree>();
+        gatherTree(*walks_.tree);
+    }
+    return *walks_.tree;
+}
+
+// Breadth first: the directories a directory's entries lead to are walked before any of theirs,
+// so the structure nearer the top is claimed first and a chain from deeper down that runs into it
+// is the one cut. Then every file's own structure blocks.
+void Disk::gatherTree(DirectoryTree& tree) const {
+    std::vector<structure_claim_t> claims;
+    const auto claimAll = [&] {
+        for (const structure_claim_t& claim : claims) tree.claim(claim);
+        claims.clear();
+    };
+    tree.add({top_, entries(top_), std::nullopt, {}});
+    claimDirectory(tree, 0, nullptr, claims);
+    claimAll();
+    for (std::size_t at = 0; at < tree.nodes().size(); ++at) {
+        const directory_handle_t directory = tree.nodes()[at].handle;
+        const std::vector<directory_slot_t> slots = tree.nodes()[at].listing.slots();
+        std::vector<entry_outcome_t> outcomes;
+        for (std::size_t number = 0; number < slots.size(); ++number) {
+            const dir_entry_t& entry = slots[number].entry;
+            if (isEmptyEntry(entry)) continue;
+            block_range_fault fault = areaFault(directory, entry);
+            if (!holdsDirectory(entry) || hasPartitionTable()) {
+                if (fault != block_range_fault::none) outcomes.push_back({number, fault, std::nullopt});
+                continue;
+            }
+            const std::optional<directory_place_t> place = directoryOf(entry);
+            if (fault == block_range_fault::none && place) {
+                if (directory.depth + 1 >= kMaxDirectoryDepth)
+                    fault = block_range_fault::tooDeep;
+                else if (tree.directoryClaim(place->header))
+                    fault = block_range_fault::sharedHeader;
+            }
+            if (fault != block_range_fault::none) {
+                outcomes.push_back({number, fault, std::nullopt});
+                continue;
+            }
+            if (!place) continue;
+            std::array<std::uint8_t, 16> name{};
+            std::copy(entry.name().begin(), entry.name().end(), name.begin());
+            const directory_handle_t inner =
+                childDirectory(directory, place->start, place->header, entry.fileType(), entry.blockCount(), name);
+            const std::size_t child = tree.add({inner, {}, at, {}});
+            tree.node(child).listing = walkOneDirectory(&tree, inner);
+            claimDirectory(tree, child, &entry, claims);
+            claimAll();
+            outcomes.push_back({number, block_range_fault::none, child});
+        }
+        tree.node(at).outcomes = std::move(outcomes);
+    }
+    if (!isCbmDosImage() || hasPartitionTable()) return;
+    for (std::size_t at = 0; at < tree.nodes().size(); ++at) {
+        for (const directory_slot_t& slot : tree.nodes()[at].listing.slots())
+            if (slot.inUse && !holdsDirectory(slot.entry)) claimFile(tree, at, slot.entry, claims);
+        claimAll();
+    }
+}
+
+std::optional<directory_place_t> Disk::directoryOf(const dir_entry_t& entry) const {
+    // A 1581 partition is entered only when it starts a track.
+    if (entry.fileType() == kTypeCbm && entry.bytes[4] != 0) return std::nullopt;
+    const std::uint8_t* header = blockData(entry.firstBlock());
+    if (!header) return std::nullopt;
+    return directory_place_t{makeBlock(header[0], header[1]), entry.firstBlock()};
+}
+
+void Disk::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
+                          std::vector<structure_claim_t>& claims) const {
+    const directory_node_t& directory = tree.nodes()[node];
+    std::optional<structure_owner_t> owner;
+    if (entry) {
+        owner = ownerOf(*entry, hasCbmPartitions() && entry->fileType() == kTypeCbm ? owner_kind::partition
+                                                                                    : owner_kind::subdirectory);
+        claims.push_back(
+            {directory.handle.header, directory.handle.header, block_role::header, node, noBlock(), owner});
+    }
+    for (const track_sector_t& block : directory.listing.blocks())
+        claims.push_back({block, block, block_role::directory, node, noBlock(), owner});
+}
+
+// Directory art names nothing; a subdirectory's blocks are its directory's.
+void Disk::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,
+                     std::vector<structure_claim_t>& claims) const {
+    const directory_handle_t& directory = tree.nodes()[node].handle;
+    if (isArt(directory, entry)) return;
+    const track_sector_t file = entry.firstBlock();
+    const structure_owner_t owner = ownerOf(entry, owner_kind::file);
+    const auto claim = [&](const track_sector_t& block, block_role role) {
+        if (isValidBlock(block)) claims.push_back({block, block, role, node, file, owner});
+    };
+    if (entry.saysGeos() && entry.sideBlock().track != 0) {
+        claim(entry.sideBlock(), block_role::info);
+        if (entry.geosStructure() == 1) claim(file, block_role::index);
+        return;
+    }
+    if (entry.fileType() != kTypeRel || entry.sideBlock().track == 0) return;
+    const DirectoryRoles roles(*this, directory, file);
+    std::vector<track_sector_t> sides;
+    chainStop(roles, walk_kind::file, entry.sideBlock(), &sides);
+    for (const track_sector_t& side : sides) claim(side, block_role::sideSector);
+}
+
+bool Disk::isArt(const directory_handle_t& directory, const dir_entry_t& entry) const {
+    if (entry.blockCount() != 0 || holdsDirectory(entry)) return false;
+    if (entry.firstBlock().track == 0) return true;
+    const block_role role = roleIn(directory, entry.firstBlock(), walk_kind::file);
+    return role == block_role::header || role == block_role::bam || role == block_role::directory ||
+           role == block_role::partition;
+}
+
+entered_directory_t Disk::enter(const directory_handle_t& directory, const dir_entry_t& entry) const {
+    if (!holdsDirectory(entry)) return {};
+    const DirectoryTree& tree = this->tree();
+    if (const std::optional<std::size_t> node = tree.indexOf(directory)) {
+        const DirectoryListing& listing = tree.nodes()[*node].listing;
+        for (const directory_slot_t& slot : listing.slots()) {
+            if (slot.entry != entry) continue;
+            const entry_outcome_t* outcome = tree.outcome(*node, listing.slotNumber(slot));
+            if (!outcome) return {};
+            if (outcome->fault != block_range_fault::none) return {std::nullopt, outcome->fault};
+            return {tree.nodes()[*outcome->child].handle, block_range_fault::none};
+        }
+    }
+    // An entry the tree's walk did not meet so (an edit's copy): the kind's rule alone.
+    if (const block_range_fault fault = areaFault(directory, entry); fault != block_range_fault::none)
+        return {std::nullopt, fault};
+    const std::optional<directory_place_t> place = directoryOf(entry);
+    if (!place) return {};
+    std::array<std::uint8_t, 16> name{};
+    std::copy(entry.name().begin(), entry.name().end(), name.begin());
+    return {childDirectory(directory, place->start, place->header, entry.fileType(), entry.blockCount(), name),
+            block_range_fault::none};
+}
+
+block_range_fault Disk::partitionFault(const directory_handle_t& directory, const dir_entry_t& entry) const {
+    if (const block_range_fault fault = areaFault(directory, entry); fault != block_range_fault::none) return fault;
+    return holdsDirectory(entry) ? enter(directory, entry).fault : block_range_fault::none;
+}
+
+bool Disk::hasAreaFaults(const directory_handle_t& directory) const {
+    const DirectoryListing& listing = entries(directory);
+    return std::any_of(listing.slots().begin(), listing.slots().end(), [&](const directory_slot_t& slot) {
+        const bool area = hasPartitionTable() || (slot.entry.fileType() == kTypeCbm && hasCbmPartitions());
+        return area && !isEmptyEntry(slot.entry) && partitionFault(directory, slot.entry) != block_range_fault::none;
+    });
+}
+
+// Walked afresh, whatever was written without the image knowing.
+disk_damage_t Disk::damageBeforeSave() const {
+    forgetWalks();
+    disk_damage_t report = damage(top_);
+    if (!report.maySave()) return report;
+    SaveCheck check(*this);
+    walkTree(const_cast<Disk&>(*this), top_, check);
+    report.nested = check.found;
+    return report;
+}
+
+bool Disk::walkDirectory(std::span<const std::uint8_t, 16> pattern, const walk_callback& callback,
+                         const stop_predicate& stop) {
+    lastError_ = kErrNone;
+    NameSearch search(pattern, callback, stop);
+    walkTree(*this, current_, search, includeEmpty_);
+    return search.matched;
+}
+
+}  // namespace platter
