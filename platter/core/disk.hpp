@@ -512,9 +512,12 @@ public:
     // it fails: last error 2 or 24 when there was no room, 1 for a damaged file. Records the
     // file ends before are stored as far as it holds them (an empty record when it holds none),
     // data after the last record is left out, and a record whose last-block byte gives no size
-    // keeps its blocks whole; `gaps`, when given, receives all three.
+    // keeps its blocks whole; `gaps`, when given, receives all three. A record whose empty last
+    // block the file left out is stored as its full blocks, and its GEOS Convert form read from
+    // the image gives its table pair as the file did.
     bool importCvt(std::span<const std::uint8_t> data, std::int64_t position, convert_record_gaps_t* gaps = nullptr);
-    bool writeChain(std::span<const std::uint8_t> data, track_sector_t& first);
+    // Writes `data` as a new chain from `first`; `last`, when given, receives its last block.
+    bool writeChain(std::span<const std::uint8_t> data, track_sector_t& first, track_sector_t* last = nullptr);
     bool createSideSectors(const track_sector_t& first, std::uint8_t recordLength, track_sector_t& side);
     bool writeRawBlocks(std::span<const std::uint8_t> data, track_sector_t start);
 
@@ -777,6 +780,10 @@ private:
     std::vector<std::string> openerNotes_;
     // The entries noted damaged, by their stored bytes 2-31, and the outcome of reading each.
     std::vector<std::pair<dir_entry_t, read_outcome>> damagedEntries_;
+    // The last blocks of the GEOS records importCvt stored whose empty last block the GEOS
+    // Convert file had left out (its table pair n blocks, byte 1, for n - 1 full ones): their
+    // Convert form gives that pair again.
+    std::vector<track_sector_t> leftOutEmptyBlocks_;
     entry_cursor_t entryCursor_;
     // Kept by every walk of the chain (opening and a listing count the entries through one),
     // so that the damage report does not walk it again.

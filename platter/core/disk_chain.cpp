@@ -305,8 +305,12 @@ void Disk::readGeosFile(const dir_entry_t& entry, entry_read_t& read, std::vecto
         const std::uint64_t count = recordBlocks.size();
         const std::uint64_t lastBytes = size - kDataPerBlock * (count - 1);
         if (count > kConvertRecordBlocks) read.recordsCountedShort.push_back({record, count});
-        out[at] = static_cast<std::uint8_t>(std::min(count, kConvertRecordBlocks));
-        out[at + 1] = static_cast<std::uint8_t>(lastBytes + 1);
+        // A record whose empty last block its GEOS Convert file left out gets its pair back.
+        const bool leftOut =
+            lastBytes == kDataPerBlock && count < kConvertRecordBlocks &&
+            std::find(leftOutEmptyBlocks_.begin(), leftOutEmptyBlocks_.end(), last) != leftOutEmptyBlocks_.end();
+        out[at] = static_cast<std::uint8_t>(std::min(count + (leftOut ? 1 : 0), kConvertRecordBlocks));
+        out[at + 1] = static_cast<std::uint8_t>(leftOut ? 1 : lastBytes + 1);
     }
 }
 

@@ -130,6 +130,7 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"archive/files.lbr", archive({appendedZeros})},
         {"archive/files.spy", archive({appendedZeros})},
         {"geos/small.cvt", archive({appendedZeros})},
+        {"geowrite/empty_last_block.cvt", archive({appendedZeros})},
         {"geos/seq.cvt",
          archive({appendedZeros}),
          {{"appended",
