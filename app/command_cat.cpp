@@ -43,14 +43,15 @@ std::optional<std::string> chainReadProblem(const platter::Disk& disk, const pla
                                             std::span<const platter::track_sector_t> blocks,
                                             const platter::chain_stop_t& stop) {
     const bool directory = node.kind == SelectorKind::DirectoryChain;
-    const std::string subject = directory
-                                    ? "the directory chain"
-                                    : "the chain from " + chainText({platter::makeBlock(node.first, node.second)});
-    if (!stop.whole()) return chainStopText(subject, stop);
+    const auto subject = [&]() -> std::string {
+        if (directory) return "the directory chain";
+        return "the chain from " + chainText({platter::makeBlock(node.first, node.second)});
+    };
+    if (!stop.whole()) return chainStopText(subject(), stop);
     if (node.wholeBlocks || directory || blocks.empty()) return std::nullopt;
     const std::span<const std::uint8_t> last = disk.blockBytes(blocks.back());
     if (last.size() < platter::Disk::kBlockSize || !platter::saysNoSize(last[1])) return std::nullopt;
-    return platter::unsizedLastBlockText(subject, last[1], blocks.size());
+    return platter::unsizedLastBlockText(subject(), last[1], blocks.size());
 }
 
 }  // namespace
@@ -180,10 +181,9 @@ void CommandCat::writeChain(platter::Disk& disk, const platter::file_selector& n
         if (refused_) return;
         writeBlock(disk, block, node.wholeBlocks, true);
     }
-    const bool directory = node.kind == SelectorKind::DirectoryChain;
-    const bool toldByContainer =
-        directory && selection_.frames()[node.frame].path.empty() && stop == disk.directoryStop();
-    if (!stop.whole() && toldByContainer) {
+    const bool toldByContainer = !stop.whole() && node.kind == SelectorKind::DirectoryChain &&
+                                 selection_.frames()[node.frame].path.empty() && stop == disk.directoryStop();
+    if (toldByContainer) {
         reporter_.fail();
     } else if (const std::optional<std::string> problem = chainReadProblem(disk, node, blocks, stop)) {
         reporter_.error("'" + path + "': " + *problem, Reporter::kNever);
