@@ -10,6 +10,7 @@
 #include "platter/selection/cbm_selection.hpp"
 #include "forge/strings.hpp"
 #include "platter/core/disk.hpp"
+#include "platter/core/dir_entry.hpp"
 #include "platter/open/nested_container.hpp"
 #include "platter/petscii/petscii_text.hpp"
 
@@ -30,6 +31,12 @@ std::string quotedNode(std::string_view prefix, const file_selector& node) {
 
 std::string cannotDescend(const file_selector& node) {
     return quotedNode("error: couldn't descend into entry matched by selector: ", node);
+}
+
+// Whether the slot at `index` holds an entry (one never used holds none).
+bool holdsEntry(Disk& disk, std::uint64_t index) {
+    dir_entry_t entry;
+    return disk.getEntry(index, disk.includeEmpty(), entry) && !isEmptyEntry(entry);
 }
 
 }  // namespace
@@ -134,10 +141,15 @@ void CbmSelection::applyByFilename(file_selector& node, Disk& disk) {
     if (!node.indices.empty()) node.everMatched = true;
 }
 
+// An index given alone names an entry; a range takes the entries in it and passes empty slots.
 bool CbmSelection::applyByIndex(file_selector& node, Disk& disk) {
     const std::uint64_t count = disk.countDirectoryEntries();
     for (const std::uint64_t index : node.indices) {
         if (index >= count) return fail(quotedNode("error: index number is out of range for the container: ", node));
+        if (node.loneIndices.contains(index) && !holdsEntry(disk, index)) {
+            const std::string prefix = "error: index " + std::to_string(index) + " names no entry of the container: ";
+            return fail(quotedNode(prefix, node));
+        }
         ++(node.negated ? entriesExcluded_ : entriesSelected_);
     }
     return true;
