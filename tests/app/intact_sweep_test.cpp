@@ -66,6 +66,7 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"geos/cut.cvt", "cut short"},
     {"geos/last_byte.cvt", "a record's last-block byte says no size"},
     {"geos/long.cvt", "a record of more than 255 blocks"},
+    {"ls/arc_checksum.d64", "an archive inside whose file fails its checksum"},
     {"ls/archives.d64", "archives inside that are not whole"},
     {"ls/broken.d64", "chains that turn back"},
     {"ls/lynx_damaged.d64", "a damaged Lynx archive inside"},

@@ -110,3 +110,7 @@ o = offset(t, s)
 img[o + 0], img[o + 1] = t, s    # the chain loops
 open(sys.argv[2], 'wb').write(img)
 PY
+
+# arc_checksum.d64: CHECKSUM.ARC (checksum.arc), whose file DAMAGED fails its checksum.
+rm -f arc_checksum.d64
+cc1541 -q -n "checksum" -i "ck 2a" -f checksum.arc -w ../archive/checksum.arc arc_checksum.d64 >/dev/null
