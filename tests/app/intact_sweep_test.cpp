@@ -69,6 +69,7 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"ls/arc_checksum.d64", "an archive inside whose file fails its checksum"},
     {"ls/archives.d64", "archives inside that are not whole"},
     {"ls/broken.d64", "chains that turn back"},
+    {"ls/lynx_cut.d81", "a Lynx archive inside whose chain leaves the disk"},
     {"ls/lynx_damaged.d64", "a damaged Lynx archive inside"},
     {"ls/sfx.d64", "archives inside that are not whole"},
     {"t64/claims.t64", "the header claims more entries than fit"},
