@@ -33,9 +33,6 @@ public:
 
     // The data of a leading LHA "title" entry; empty when there was none.
     std::vector<std::uint8_t>& title() { return title_; }
-    // The names of the entries whose data do not match the archive's check
-    // value (ARC checksum, LHA CRC, SPYne sum); they were handed on as decoded.
-    const std::vector<entry_name_t>& failedChecks() const { return failedChecks_; }
     // What the archive lacks that is no one entry's, in words: bytes no entry accounts for,
     // an entry its directory makes up, a header that leads past its end.
     const std::vector<std::string>& notes() const { return notes_; }
@@ -43,7 +40,6 @@ public:
 private:
     // Hands an entry to the sink; false when the run must stop.
     bool store(const archive_entry_t& entry);
-    void failedCheck(const entry_name_t& name) { failedChecks_.push_back(name); }
     // Damage that is no one entry's: named, and the run is partial.
     void lost(std::string text);
 
@@ -52,7 +48,6 @@ private:
     ImportStatus status_;
     std::size_t stored_ = 0;
     std::vector<std::uint8_t> title_;
-    std::vector<entry_name_t> failedChecks_;
     std::vector<std::string> notes_;
 };
 

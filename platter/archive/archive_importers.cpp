@@ -33,7 +33,6 @@ import_result_t decodeInto(Disk& disk, std::span<const std::uint8_t> bytes, std:
     const bool damaged = result == import_result_t::damaged;
     if (source.title) *source.title = damaged ? std::vector<std::uint8_t>{} : std::move(decoder.title());
     if (source.damage && !damaged) {
-        for (const entry_name_t& name : decoder.failedChecks()) source.damage->failedCheck(name);
         for (const std::string& note : decoder.notes()) source.damage->note(note);
     }
     return result;

@@ -122,12 +122,13 @@ import_result_t ArchiveDecoder::decodeLha() {
         if (cut)
             entry.loss = entry_loss_t{header.cut ? entry_loss_t::cause::archiveEnds : entry_loss_t::cause::undecodable,
                                       header.unpackedSize};
-        else if (crc16Arc(data) != header.crc)
-            failedCheck(entry.name);
+        else
+            entry.failsCheck = crc16Arc(data) != header.crc;
 
         if (first && name == "title") {
             title_ = data;
             if (cut) lost("the title entry is cut short");
+            if (entry.failsCheck) lost("the title entry does not match its checksum");
         } else {
             entry.setType(lhaFileType(header.name) | archive_entry_t::kClosed, 0);
             entry.data = data;

@@ -547,6 +547,9 @@ public:
     // Blocks its opener could not fill (a zipcode part missing or not decoded) are empty: like
     // one that misses blocks, such an image is never saved.
     void markIncomplete() { incomplete_ = true; }
+    // Opened from the bytes that `read` of an entry of another container gave, which are not
+    // all of its file: the report says so, and the image is never whole.
+    void noteOpenedFromPart(const entry_read_t& read);
 
     // ---- State ----
     std::uint32_t lastError() const { return lastError_; }
@@ -778,6 +781,7 @@ private:
     UndoJournal journal_;
     std::vector<dir_frame_t> dirStack_;
     std::vector<std::string> openerNotes_;
+    std::shared_ptr<const entry_read_t> openedFromPart_;
     // The entries noted damaged, by their stored bytes 2-31, and the outcome of reading each.
     std::vector<std::pair<dir_entry_t, read_outcome>> damagedEntries_;
     // The last blocks of the GEOS records importCvt stored whose empty last block the GEOS

@@ -77,6 +77,11 @@ TEST(LhaDecoder, WrongCheckValuesKeepTheData) {
     ASSERT_EQ(run.entries.size(), 1u);
     EXPECT_EQ(run.entries[0].data, text("data"));
     EXPECT_EQ(run.failedChecks, std::vector<std::string>{"FILE"});
+    // A leading title entry, which no file holds, is named by the archive.
+    run = decodeLha(withEndMark(lhaEntry({.name = "title", .crc = 0x1234}, text("data"))));
+    EXPECT_TRUE(run.entries.empty());
+    EXPECT_EQ(run.title, text("data"));
+    EXPECT_EQ(run.notes, std::vector<std::string>{"the title entry does not match its checksum"});
     // A stored entry claiming more than it holds gives what it holds.
     run = decodeLha(withEndMark(lhaEntry({.unpacked = 10}, text("data"))));
     ASSERT_EQ(run.entries.size(), 1u);
