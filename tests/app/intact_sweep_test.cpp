@@ -83,6 +83,7 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"zipcode/short/", "parts missing"},
     {"zipcode/solo/", "parts missing"},
 };
+    {"zipcode/twice/", "part 1 stored again as part 2, which is missing"},
 
 const std::string* damagedReason(const std::string& relative) {
     for (const auto& [name, reason] : kDamagedFixtures)
