@@ -79,7 +79,7 @@ int CommandUnar::expand(const std::vector<std::uint8_t>& bytes, const std::strin
     build.title = &title;
     platter::open_result_t expanded = platter::archiveToDiskByType(bytes, type, name, build);
     if (!expanded.disk) {
-        reporter_.error(quoted + ": could not expand the archive.", Reporter::kQuietErrors);
+        reporter_.error(quoted + ": " + platter::notExpandedText(expanded), Reporter::kQuietErrors);
         return 1;
     }
     platter::Disk& image = *expanded.disk;

@@ -109,6 +109,7 @@ struct decoded_t {
     bytes_t title;
     std::vector<std::string> failedChecks;  // names up to their padding
     std::vector<std::string> notes;
+    std::string unread;
 };
 
 // Runs one decoder over the archive with a collecting sink.
@@ -123,6 +124,7 @@ inline decoded_t runDecoder(std::span<const std::uint8_t> archive, import_result
     out.title = decoder.title();
     for (const entry_name_t& name : decoder.failedChecks()) out.failedChecks.push_back(shownName(name));
     out.notes = decoder.notes();
+    out.unread = decoder.unread();
     return out;
 }
 
