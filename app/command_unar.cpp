@@ -92,7 +92,7 @@ int CommandUnar::expand(platter::ArgumentFile& file, const std::string& archive,
     build.title = &title;
     platter::open_result_t expanded = platter::archiveToDiskByType(bytes, type, name, build);
     if (!expanded.disk) {
-        reporter_.error(quoted + ": could not expand the archive.", Reporter::kQuietErrors);
+        reporter_.error(quoted + ": " + platter::notExpandedText(expanded), Reporter::kQuietErrors);
         return 1;
     }
     platter::Disk& image = *expanded.disk;

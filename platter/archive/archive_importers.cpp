@@ -30,9 +30,10 @@ import_result_t decodeInto(Disk& disk, std::span<const std::uint8_t> bytes, std:
     DiskEntrySink sink(disk, firstPosition, source.damage);
     ArchiveDecoder decoder(bytes, sink.sink());
     const import_result_t result = (decoder.*decode)();
-    const bool damaged = result == import_result_t::damaged;
-    if (source.title) *source.title = damaged ? std::vector<std::uint8_t>{} : std::move(decoder.title());
-    if (source.damage && !damaged) {
+    const bool expanded = result != import_result_t::damaged && result != import_result_t::unread;
+    if (source.title) *source.title = expanded ? std::move(decoder.title()) : std::vector<std::uint8_t>{};
+    if (source.unread && result == import_result_t::unread) *source.unread = decoder.unread();
+    if (source.damage && expanded) {
         for (const std::string& note : decoder.notes()) source.damage->note(note);
     }
     return result;

@@ -70,7 +70,7 @@ nested_open_t openNestedContainer(Disk& disk, const dir_entry_t& entry) {
         archive_build_t build;
         build.typeId = type;
         nested_open_t nested{expandArchive(read, id, build, entry)};
-        if (!nested.disk) nested.failure = quotedName(entry.name()) + ": could not expand the archive.";
+        if (!nested.disk) nested.failure = quotedName(entry.name()) + ": " + notExpandedText(nested);
         return nested;
     }
     if (isUnsupportedArchive(type)) return {{}, nested_data::unsupportedArchive};

@@ -91,13 +91,12 @@ decoded_set_t decodeParts(const zipcode_set_t& set, bool fortyTracks) {
         }
         if (partFive && !fortyTracks) continue;  // a 35-track set
         appendPartBlocks(disk, k, out.noData);
-        // Another part's file in the place of this one would fill the tracks of that part.
-        if (read) {
-            out.gaps.push_back("'" + part.name + "' is no zipcode part; its tracks are empty");
-            continue;
-        }
-        disk.setLastError(part.missing() ? kErrOpenFile : kErrHostRead);
-        out.gaps.push_back(missingPartNote(part));
+        // Another part's file in the place of this one is not decoded: it would fill the
+        // tracks of that part.
+        const bool holdsOther =
+            part.state == zipcode_part_state::anotherPart || part.state == zipcode_part_state::noPart;
+        if (!holdsOther) disk.setLastError(part.missing() ? kErrOpenFile : kErrHostRead);
+        out.gaps.push_back(emptyPartNote(set, k));
     }
     return out;
 }
@@ -155,7 +154,7 @@ open_result_t openZipcodeSet(Disk& disk, const dir_entry_t& entry, const std::ve
     for (unsigned k = 1; k <= set.parts.size(); ++k) {
         zipcode_part_t& part = set.parts[k - 1];
         if (bytes && name[0] == '0' + k) {
-            takePartBytes(part, *bytes, false);
+            takePartBytes(set, k, *bytes);
             continue;
         }
         std::array<std::uint8_t, dir_entry_t::kNameLength> partEntry;
@@ -165,7 +164,7 @@ open_result_t openZipcodeSet(Disk& disk, const dir_entry_t& entry, const std::ve
         if (!disk.findEntryByName(partEntry, index, false)) continue;
         std::vector<std::uint8_t> data;
         if (disk.readFileByIndex(index, false, data))
-            takePartBytes(part, std::move(data), false);
+            takePartBytes(set, k, std::move(data));
         else
             part.state = zipcode_part_state::unreadable;
     }

@@ -15,8 +15,8 @@
 namespace intact_sweep {
 namespace {
 
-// Fixtures made damaged on purpose, by path below tests/data or by folder, with what they lack;
-// each must be named.
+// Fixtures made damaged on purpose, or holding what zt does not read, by path below tests/data
+// or by folder, with what they lack; each must be named.
 const std::map<std::string, std::string> kDamagedFixtures{
     {"archive/blocks.arc", "a file claims more blocks than the archive holds"},
     {"archive/blocks.spy", "files claim more bytes than the archive holds"},
@@ -30,6 +30,7 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"archive/five_junk.lnx", "bytes after the last file"},
     {"archive/header_cut.sda", "ends inside a header"},
     {"archive/no_end.wr3", "no end mark"},
+    {"archive/mixed_methods.lzh", "a file of a method zt does not expand"},
     {"archive/phantom.spy", "the directory names a file it does not hold"},
     {"archive/scratched_type.ark", "bytes no file accounts for"},
     {"archive/short_length.lbr", "bytes after the last file"},
@@ -85,6 +86,7 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"zipcode/gap/", "a part missing"},
     {"zipcode/short/", "parts missing"},
     {"zipcode/solo/", "parts missing"},
+    {"zipcode/twice/", "part 1 stored again as part 2, which is missing"},
 };
 
 const std::string* damagedReason(const std::string& relative) {

@@ -111,6 +111,7 @@ struct decoded_t {
     bytes_t title;
     std::vector<std::string> failedChecks;  // names up to their padding
     std::vector<std::string> notes;
+    std::string unread;
 };
 
 // Runs one decoder over the archive with a collecting sink.
@@ -126,6 +127,7 @@ inline decoded_t runDecoder(std::span<const std::uint8_t> archive, import_result
     for (const collected_entry_t& entry : out.entries)
         if (entry.failsCheck) out.failedChecks.push_back(entry.name);
     out.notes = decoder.notes();
+    out.unread = decoder.unread();
     return out;
 }
 

@@ -61,8 +61,7 @@ sweep_fixture_t sixPartSetPart(unsigned number) {
         test_support::zip6SetOfG64(test_support::readFixture("g64/base.g64"), 35);
     const auto open = [number](Bytes bytes) -> std::unique_ptr<platter::Disk> {
         platter::zipcode_set_t set = platter::namedZipcodeSet("", "six", true);
-        for (unsigned k = 1; k <= parts.size(); ++k)
-            platter::takePartBytes(set.parts[k - 1], k == number ? bytes : parts[k - 1], true);
+        for (unsigned k = 1; k <= parts.size(); ++k) platter::takePartBytes(set, k, k == number ? bytes : parts[k - 1]);
         platter::zip6_set_image_t image = platter::unpackZip6Set(set);
         if (image.misfit != 0) return nullptr;
         std::unique_ptr<platter::Disk> disk =
