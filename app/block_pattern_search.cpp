@@ -1,5 +1,6 @@
 #include "app/block_pattern_search.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace app {
@@ -29,7 +30,12 @@ constexpr std::size_t kMaxMisses = 256;
 }  // namespace
 
 BlockPatternSearch::BlockPatternSearch(std::span<const std::uint8_t> pattern)
-    : pattern_(pattern.begin(), pattern.end()) {
+    : pattern_(pattern.begin(), pattern.end()), failure_(pattern_.size() + 1) {
+    for (std::size_t length = 2; length <= pattern_.size(); ++length) {
+        std::size_t state = failure_[length - 1];
+        while (state > 0 && pattern_[state] != pattern_[length - 1]) state = failure_[state];
+        failure_[length] = static_cast<std::uint16_t>(pattern_[state] == pattern_[length - 1] ? state + 1 : 0);
+    }
     const std::size_t last = pattern_.empty() ? 0 : pattern_.size() - 1;
     std::array<std::uint16_t, 256> counts{};
     for (std::size_t i = 0; i < last; ++i) ++counts[pattern_[i]];
@@ -72,6 +78,29 @@ std::size_t BlockPatternSearch::partialStart(const std::uint8_t* block, std::siz
         if (start >= from && std::memcmp(block + start, pattern_.data(), kBlockSize - start) == 0) return start;
     }
     return kBlockSize;
+}
+
+std::size_t BlockPatternSearch::advance(std::size_t state, std::uint8_t byte) const {
+    while (state > 0 && pattern_[state] != byte) state = failure_[state];
+    return pattern_[state] == byte ? state + 1 : 0;
+}
+
+std::optional<std::size_t> BlockPatternSearch::continuedStart(std::span<const std::uint8_t> block, std::size_t first,
+                                                             std::span<const std::uint8_t> next) const {
+    const std::size_t m = pattern_.size();
+    // No whole match lies in the block from `first` on: the state at its end stands for every
+    // partial match there, the longest and, through its failure links, each shorter one.
+    // A partial match is shorter than the pattern: the block's last m - 1 bytes hold it.
+    std::size_t state = 0;
+    const std::size_t tail = block.size() - std::min(block.size(), m - 1);
+    for (std::size_t i = std::max(first, tail); i < block.size(); ++i) state = advance(state, block[i]);
+    // The first whole match the next bytes complete starts leftmost; one that would start
+    // past the block is none of the block's.
+    for (std::size_t j = 0; j + 1 < m && j < next.size() && state > 0; ++j) {
+        state = advance(state, next[j]);
+        if (state == m) return block.size() - (m - j - 1);
+    }
+    return std::nullopt;
 }
 
 bool BlockPatternSearch::scan(std::span<const std::uint8_t> run,

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace app {
 struct block_hit_t {
     std::size_t block = 0;   // index in the run
     std::size_t offset = 0;  // of the first byte, in that block
-    bool partial = false;    // the block's bytes from offset on are the pattern's start
+    // The block's bytes from offset on are the pattern's start: the leftmost such start, which
+    // `continuedStart` goes on from.
+    bool partial = false;
 };
 
 class BlockPatternSearch {
@@ -33,6 +36,12 @@ public:
     // false, when `found` returns false.
     bool scan(std::span<const std::uint8_t> run, const std::function<bool(const block_hit_t&)>& found) const;
 
+    // Of the partial matches at the end of `block` from offset `first` on, the leftmost whose
+    // rest begins `next` (the data that follows the block), or none: every partial match is
+    // tried, not only the longest, so a block ending in "AA" followed by "AB" holds "AAB".
+    std::optional<std::size_t> continuedStart(std::span<const std::uint8_t> block, std::size_t first,
+                                              std::span<const std::uint8_t> next) const;
+
     std::span<const std::uint8_t> pattern() const { return pattern_; }
 
 private:
@@ -42,7 +51,13 @@ private:
     // pattern's start, or kBlockSize.
     std::size_t partialStart(const std::uint8_t* block, std::size_t from) const;
 
+    // The pattern's state after `byte` in state `state` (the length of the pattern's start that
+    // the bytes read so far end in), by the failure links of a Knuth-Morris-Pratt automaton.
+    std::size_t advance(std::size_t state, std::uint8_t byte) const;
+
     std::vector<std::uint8_t> pattern_;
+    // For each length of the pattern's start, the longest shorter start it ends in.
+    std::vector<std::uint16_t> failure_;
     // The pattern position of its rarest byte, looked for with memchr.
     std::size_t rare_ = 0;
     // For each byte value, the pattern positions before its last that hold it,

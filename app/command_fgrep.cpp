@@ -13,8 +13,8 @@
 #include "platter/open/open_argument.hpp"
 #include "platter/petscii/text_to_petscii.hpp"
 
-#include <algorithm>
 #include <iostream>
+#include <optional>
 
 namespace app {
 
@@ -124,9 +124,10 @@ bool CommandFgrep::searchFile(const std::vector<std::uint8_t>& pattern, const st
     return true;
 }
 
-// A partial match at a block's end goes on at the data of the block its link
-// names; a chain's last block (link track 0) names no valid block. Blocks that
-// follow one another in memory are searched as one run.
+// A partial match at a block's end (any of them, not only the longest) goes on
+// at the data of the block its link names; a chain's last block (link track 0)
+// names no valid block. Blocks that follow one another in memory are searched
+// as one run.
 std::vector<fgrep_match_t> CommandFgrep::searchDisk(const std::vector<std::uint8_t>& pattern, platter::Disk& disk,
                                                     std::optional<std::uint64_t> maximum) const {
     std::vector<fgrep_match_t> records;
@@ -144,16 +145,18 @@ std::vector<fgrep_match_t> CommandFgrep::searchDisk(const std::vector<std::uint8
             records.push_back({block.track, block.sector, 0, 0, hit.offset});
         } else {
             const std::uint8_t* bytes = batch.bytes(index);
-            const std::size_t rest = pattern.size() - (platter::Disk::kBlockSize - hit.offset);
             const platter::track_sector_t link = platter::makeBlock(bytes[0], bytes[1]);
-            if (rest > platter::Disk::kBlockSize - kLinkBytes || !disk.isValidBlock(link)) return true;
+            if (!disk.isValidBlock(link)) return true;
             linked.clear();
             linked.add(link);
             linked.read();
             const std::uint8_t* next = linked.bytes(0);
-            const auto tail = std::span(pattern).last(rest);
-            if (next == nullptr || !std::equal(tail.begin(), tail.end(), next + kLinkBytes)) return true;
-            records.push_back({block.track, block.sector, link.track, link.sector, hit.offset});
+            if (next == nullptr) return true;
+            constexpr std::size_t kBlock = platter::Disk::kBlockSize;
+            const std::optional<std::size_t> start =
+                search.continuedStart({bytes, kBlock}, hit.offset, {next + kLinkBytes, kBlock - kLinkBytes});
+            if (!start) return true;
+            records.push_back({block.track, block.sector, link.track, link.sector, *start});
         }
         return !(maximum.has_value() && records.size() >= *maximum);
     };
