@@ -36,8 +36,7 @@ std::string noDataText(const platter::track_sector_t& block, std::string_view ca
 
 }  // namespace
 
-std::span<const std::uint8_t> blockPart(std::span<const std::uint8_t, 256> block, bool wholeBlocks,
-                                        bool lastBlockRule) {
+std::span<const std::uint8_t> blockPart(std::span<const std::uint8_t> block, bool wholeBlocks, bool lastBlockRule) {
     if (wholeBlocks) return block;
     if (lastBlockRule && block[0] == 0) {
         const std::size_t lastOffset = block[1];
@@ -136,8 +135,7 @@ void CommandCat::writeBlocks(platter::Disk& disk, std::span<const platter::track
             if (bytes == nullptr)
                 writeBlock(disk, batch.block(i), wholeBlocks, lastBlockRule);
             else
-                writeBinary(blockPart(std::span<const std::uint8_t, platter::Disk::kBlockSize>(bytes, platter::Disk::kBlockSize),
-                                      wholeBlocks, lastBlockRule));
+                writeBinary(blockPart({bytes, batch.blockSize()}, wholeBlocks, lastBlockRule));
         }
         batch.clear();
     };
@@ -208,7 +206,7 @@ void CommandCat::writeBlock(platter::Disk& disk, const platter::track_sector_t& 
         reporter_.error(noDataText(block, errorByteText(disk.errorCode(block))), Reporter::kNever);
         return;
     }
-    writeBinary(blockPart(bytes.first<platter::Disk::kBlockSize>(), wholeBlocks, lastBlockRule));
+    writeBinary(blockPart(bytes, wholeBlocks, lastBlockRule));
 }
 
 bool CommandCat::writeBinary(std::span<const std::uint8_t> bytes) {

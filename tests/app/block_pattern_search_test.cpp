@@ -12,7 +12,7 @@ namespace app {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr std::size_t kBlock = BlockPatternSearch::kBlockSize;
+constexpr std::size_t kBlock = BlockPatternSearch::kLinkedBlockSize;
 
 struct hit_t {
     std::size_t block;
@@ -23,7 +23,7 @@ struct hit_t {
 
 std::vector<hit_t> scan(const Bytes& pattern, const Bytes& run, std::size_t limit = SIZE_MAX) {
     std::vector<hit_t> hits;
-    BlockPatternSearch(pattern).scan(run, [&](const block_hit_t& hit) {
+    BlockPatternSearch(pattern, kBlock, true).scan(run, [&](const block_hit_t& hit) {
         hits.push_back({hit.block, hit.offset, hit.partial});
         return hits.size() < limit;
     });
@@ -32,7 +32,7 @@ std::vector<hit_t> scan(const Bytes& pattern, const Bytes& run, std::size_t limi
 
 std::optional<std::size_t> continuedStart(const Bytes& pattern, const Bytes& block, std::size_t first,
                                           const Bytes& next) {
-    return BlockPatternSearch(pattern).continuedStart(block, first, next);
+    return BlockPatternSearch(pattern, block.size(), true).continuedStart(block, first, next);
 }
 
 // The rule, block by block and byte by byte.
