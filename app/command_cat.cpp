@@ -56,8 +56,7 @@ std::optional<std::string> chainReadProblem(const platter::Disk& disk, const pla
 
 }  // namespace
 
-std::span<const std::uint8_t> blockPart(std::span<const std::uint8_t, 256> block, bool wholeBlocks,
-                                        bool lastBlockRule) {
+std::span<const std::uint8_t> blockPart(std::span<const std::uint8_t> block, bool wholeBlocks, bool lastBlockRule) {
     if (wholeBlocks) return block;
     // A last block whose byte says no size is kept whole, as a file's is.
     if (lastBlockRule && block[0] == 0 && !platter::saysNoSize(block[1]))
@@ -154,8 +153,7 @@ void CommandCat::writeBlocks(platter::Disk& disk, std::span<const platter::track
             if (bytes == nullptr)
                 writeBlock(disk, batch.block(i), wholeBlocks, lastBlockRule);
             else
-                writeBinary(blockPart(std::span<const std::uint8_t, platter::Disk::kBlockSize>(bytes, platter::Disk::kBlockSize),
-                                      wholeBlocks, lastBlockRule));
+                writeBinary(blockPart({bytes, batch.blockSize()}, wholeBlocks, lastBlockRule));
         }
         batch.clear();
     };
@@ -234,7 +232,7 @@ void CommandCat::writeBlock(platter::Disk& disk, const platter::track_sector_t& 
         reporter_.error(noDataText(block, errorByteText(disk.errorCode(block))), Reporter::kNever);
         return;
     }
-    writeBinary(blockPart(bytes.first<platter::Disk::kBlockSize>(), wholeBlocks, lastBlockRule));
+    writeBinary(blockPart(bytes, wholeBlocks, lastBlockRule));
 }
 
 bool CommandCat::writeBinary(std::span<const std::uint8_t> bytes) {

@@ -204,12 +204,21 @@ public:
     virtual void snapshotBam() = 0;
 
     // ---- Blocks (disk_blocks.cpp) ----
-    // The block's 256 bytes; empty when the block is invalid or not all of it lies inside the data.
+    // The bytes of one block: 256, or a kind's own sector size (an IDE64 sector's 512).
+    virtual std::uint64_t blockSize() const { return kBlockSize; }
+    // Whether bytes 0 and 1 of a block link it to the next, as on every CBM drive; a kind whose
+    // directories and files are linked otherwise (IDE64) has no chain of blocks to follow.
+    virtual bool hasLinkBytes() const { return true; }
+    // The block's blockSize() bytes; empty when the block is invalid or not all of it lies
+    // inside the data.
     std::span<std::uint8_t> blockBytes(const track_sector_t& block);
     std::span<const std::uint8_t> blockBytes(const track_sector_t& block) const;
-    // Null unless the block is valid and all of its 256 bytes lie inside the provider.
+    // Null unless the block is valid and all of its blockSize() bytes lie inside the provider.
     virtual std::uint8_t* blockPointer(const track_sector_t& block);
     virtual std::uint64_t maxSector(std::uint64_t track) const;
+    // The block after `block` in the image's order: the next sector, or the next track's first
+    // (which the image need not have).
+    track_sector_t blockAfter(const track_sector_t& block) const;
     // The sectors of `track`; none for a track the image does not have.
     std::uint64_t sectorCount(std::uint64_t track) const {
         return isValidBlock(makeBlock(track, 0)) ? maxSector(track) + 1 : 0;

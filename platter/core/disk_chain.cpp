@@ -18,12 +18,6 @@ void appendData(Disk::bytes_t* out, const std::uint8_t* from, std::size_t count)
     if (out) out->insert(out->end(), from, from + count);
 }
 
-// The block after `block` in a partition area's order: the next sector, or the next track's first.
-track_sector_t nextAreaBlock(const Disk& disk, const track_sector_t& block) {
-    const track_sector_t next = makeBlock(block.track, block.sector + 1);
-    return disk.isValidBlock(next) ? next : makeBlock(block.track + 1, 0);
-}
-
 // A chain read whole up to `last` (`bytes` of data): when the last block's byte says no size,
 // its data are kept whole (the chain gave none of them) and the read is cut short, naming it.
 void keepUnsizedLastBlock(const Disk& disk, const track_sector_t& last, std::uint64_t bytes,
@@ -131,7 +125,7 @@ block_range_fault Disk::blockRangeFault(std::uint64_t track, std::uint64_t secto
     if (count == 0) return block_range_fault::none;
     track_sector_t block = makeBlock(track, sector);
     if (!holdsBlock(block)) return block_range_fault::outsideImage;
-    for (std::uint64_t done = 0; done < count; ++done, block = nextAreaBlock(*this, block)) {
+    for (std::uint64_t done = 0; done < count; ++done, block = blockAfter(block)) {
         if (!holdsBlock(block)) return block_range_fault::pastEnd;
         if (block.track == dirStart_.track) return block_range_fault::directoryTrack;
         if (!provider_ || provider_->available(blockOffset(block)) < kBlockSize) return block_range_fault::pastEnd;
@@ -161,7 +155,7 @@ bool Disk::readBlockRange(std::uint64_t track, std::uint64_t sector, std::uint64
         return false;
     }
     track_sector_t block = makeBlock(track, sector);
-    for (std::uint64_t done = 0; done < count; ++done, block = nextAreaBlock(*this, block)) {
+    for (std::uint64_t done = 0; done < count; ++done, block = blockAfter(block)) {
         const std::uint8_t* bytes = blockPointer(block);
         if (!bytes) {
             lastError_ = kErrPastImage;

@@ -101,6 +101,10 @@ Disk* CbmSelection::enterFrame(std::uint64_t index) {
 bool CbmSelection::applySelector(file_selector& node) {
     Disk* disk = enterFrame(node);
     if (!disk) return fail(cannotDescend(node));
+    // A chain is followed, and "~" drops, the two link bytes a block begins with.
+    const bool chain = node.kind == SelectorKind::DirectoryChain || node.kind == SelectorKind::BlockChain;
+    if (!disk->hasLinkBytes() && (chain || !node.wholeBlocks))
+        return fail(quotedNode("error: the sectors of this container carry no link bytes: ", node));
     switch (node.kind) {
         case SelectorKind::ByFilename: applyByFilename(node, *disk); break;
         case SelectorKind::ByIndex:

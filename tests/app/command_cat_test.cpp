@@ -106,6 +106,23 @@ TEST_F(CatTest, BlocksPastATruncatedEndAreSkippedWithAWarning) {
     EXPECT_EQ(cat(open(), "%35.16,0", false).size(), 256u);
 }
 
+// A block of an IDE64 image or of a CFS partition is a whole 512-byte sector, numbered from 0/0
+// (the partition's blocks being the image's sectors of its area).
+TEST_F(CatTest, Ide64BlocksAreWholeSectors) {
+    const Bytes image = test_support::readFixture("cmd/x.hdd");
+    const auto sectors = [&](std::size_t first, std::size_t count) {
+        return std::string(image.begin() + static_cast<std::ptrdiff_t>(first * 512),
+                           image.begin() + static_cast<std::ptrdiff_t>((first + count) * 512));
+    };
+    const auto open = [] { return platter::openContainerFile(test_support::fixturePath("cmd/x.hdd")).disk; };
+    EXPECT_EQ(cat(open(), "%0.0", false), sectors(0, 1));
+    EXPECT_EQ(cat(open(), "%1.63,0.160", false), sectors(319, 1) + sectors(160, 1));
+    EXPECT_EQ(cat(open(), "%0", false), sectors(0, 256));
+    EXPECT_EQ(cat(open(), "%1", false), sectors(256, 64));
+    EXPECT_EQ(cat(open(), "PART1:%1.0;%1.63", false), sectors(256, 1) + sectors(319, 1));
+    EXPECT_EQ(errors_, "");
+}
+
 TEST_F(CatTest, ChainLinkPastTheImageEndsWithAnError) {
     image_[0] = 99;
     EXPECT_EQ(cat("%%~1.0", false).size(), 254u);
