@@ -28,8 +28,13 @@ constexpr std::size_t kMaxMisses = 256;
 
 }  // namespace
 
-BlockPatternSearch::BlockPatternSearch(std::span<const std::uint8_t> pattern)
-    : pattern_(pattern.begin(), pattern.end()) {
+BlockPatternSearch::BlockPatternSearch(std::span<const std::uint8_t> pattern, std::size_t blockSize, bool linked)
+    : pattern_(pattern.begin(), pattern.end()), failure_(pattern_.size() + 1), blockSize_(blockSize), linked_(linked) {
+    for (std::size_t length = 2; length <= pattern_.size(); ++length) {
+        std::size_t state = failure_[length - 1];
+        while (state > 0 && pattern_[state] != pattern_[length - 1]) state = failure_[state];
+        failure_[length] = static_cast<std::uint16_t>(pattern_[state] == pattern_[length - 1] ? state + 1 : 0);
+    }
     const std::size_t last = pattern_.empty() ? 0 : pattern_.size() - 1;
     std::array<std::uint16_t, 256> counts{};
     for (std::size_t i = 0; i < last; ++i) ++counts[pattern_[i]];
@@ -64,45 +69,90 @@ std::size_t BlockPatternSearch::find(std::span<const std::uint8_t> run, std::siz
     return run.size();
 }
 
-std::size_t BlockPatternSearch::partialStart(const std::uint8_t* block, std::size_t from) const {
-    const std::uint8_t end = block[kBlockSize - 1];
+std::size_t BlockPatternSearch::partialStart(const std::uint8_t* block, std::size_t size, std::size_t from) const {
+    const std::uint8_t end = block[size - 1];
     // Highest pattern position first: the leftmost start.
     for (std::size_t k = positionsStart_[end]; k < positionsStart_[end + 1]; ++k) {
-        const std::size_t start = kBlockSize - 1 - positions_[k];
-        if (start >= from && std::memcmp(block + start, pattern_.data(), kBlockSize - start) == 0) return start;
+        const std::size_t start = size - 1 - positions_[k];
+        if (start >= from && std::memcmp(block + start, pattern_.data(), size - start) == 0) return start;
     }
-    return kBlockSize;
+    return size;
+}
+
+std::size_t BlockPatternSearch::advance(std::size_t state, std::uint8_t byte) const {
+    while (state > 0 && pattern_[state] != byte) state = failure_[state];
+    return pattern_[state] == byte ? state + 1 : 0;
+}
+
+std::optional<std::size_t> BlockPatternSearch::continuedStart(std::span<const std::uint8_t> block, std::size_t first,
+                                                             std::span<const std::uint8_t> next) const {
+    const std::size_t m = pattern_.size();
+    // No whole match lies in the block from `first` on: the state at its end stands for every
+    // partial match there, the longest and, through its failure links, each shorter one.
+    // A partial match is shorter than the pattern: the block's last m - 1 bytes hold it.
+    std::size_t state = 0;
+    const std::size_t tail = block.size() - std::min(block.size(), m - 1);
+    for (std::size_t i = std::max(first, tail); i < block.size(); ++i) state = advance(state, block[i]);
+    // The first whole match the next bytes complete starts leftmost; one that would start
+    // past the block is none of the block's.
+    for (std::size_t j = 0; j + 1 < m && j < next.size() && state > 0; ++j) {
+        state = advance(state, next[j]);
+        if (state == m) return block.size() - (m - j - 1);
+    }
+    return std::nullopt;
 }
 
 bool BlockPatternSearch::scan(std::span<const std::uint8_t> run,
-                              const std::function<bool(const block_hit_t&)>& found) const {
+                              const std::function<bool(const block_hit_t&)>& found, std::size_t from) const {
+    return linked_ ? scanLinked(run, found, from) : scanStream(run, found, from);
+}
+
+bool BlockPatternSearch::scanLinked(std::span<const std::uint8_t> run,
+                                    const std::function<bool(const block_hit_t&)>& found, std::size_t from) const {
     const std::size_t m = pattern_.size();
-    const std::size_t blocks = run.size() / kBlockSize;
-    const std::size_t length = blocks * kBlockSize;
-    std::size_t from = 0;    // where the next search starts, in the run
-    std::size_t block = 0;   // the first block whose partial match is not yet settled
-    std::size_t resume = 0;  // where a partial match may start in that block
+    constexpr std::size_t size = kLinkedBlockSize;
+    const std::size_t blocks = run.size() / size;
+    const std::size_t length = blocks * size;
+    std::size_t block = from / size;   // the first block whose partial match is not yet settled
+    std::size_t resume = from % size;  // where a partial match may start in that block
     std::size_t misses = 0;
     while (true) {
         const std::size_t at = find(run.first(length), from, misses);
         const bool hit = at < length;
-        for (; block < at / kBlockSize; ++block, resume = 0) {
-            const std::uint8_t* bytes = run.data() + block * kBlockSize;
-            const std::size_t start = partialStart(bytes, resume);
-            if (start < kBlockSize && !found({block, start, true})) return false;
+        const std::size_t atBlock = at / size;
+        for (; block < atBlock; ++block, resume = 0) {
+            const std::size_t start = partialStart(run.data() + block * size, size, resume);
+            if (start < size && !found({block, start, true})) return false;
         }
         if (!hit) return true;
-        const std::size_t offset = at % kBlockSize;
-        if (offset + m > kBlockSize) {
+        const std::size_t offset = at - atBlock * size;
+        if (offset + m > size) {
             // Runs into the next block in memory, which is no match; nor is
             // any later start in this block.
-            from = (block + 1) * kBlockSize;
+            from = (block + 1) * size;
             continue;
         }
         if (!found({block, offset, false})) return false;
         from = at + m;
         resume = offset + m;
     }
+}
+
+bool BlockPatternSearch::scanStream(std::span<const std::uint8_t> run,
+                                    const std::function<bool(const block_hit_t&)>& found, std::size_t from) const {
+    const std::size_t m = pattern_.size();
+    const std::size_t blocks = run.size() / blockSize_;
+    if (blocks == 0) return true;
+    const std::span<const std::uint8_t> whole = run.first(blocks * blockSize_);
+    std::size_t misses = 0;
+    for (std::size_t at = find(whole, from, misses); at < whole.size(); at = find(whole, from, misses)) {
+        if (!found({at / blockSize_, at % blockSize_, false})) return false;
+        from = at + m;
+    }
+    // A partial match lies in the last block: the pattern is no longer than a block.
+    const std::size_t last = (blocks - 1) * blockSize_;
+    const std::size_t start = partialStart(whole.data() + last, blockSize_, from > last ? from - last : 0);
+    return start >= blockSize_ || found({blocks - 1, start, true});
 }
 
 }  // namespace app

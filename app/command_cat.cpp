@@ -11,9 +11,11 @@
 #include "platter/core/block_batch.hpp"
 #include "platter/core/dir_entry.hpp"
 #include "platter/core/disk.hpp"
+#include "platter/core/last_block_byte.hpp"
 #include "platter/petscii/petscii_screen.hpp"
 #include "platter/render/petscii_render_txt.hpp"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,16 +36,31 @@ std::string noDataText(const platter::track_sector_t& block, std::string_view ca
     return text + "; skipped";
 }
 
+// What is not whole of a chain read (`blocks`, ended as `stop`), in a file's words: where and
+// why it stopped, or, where "~" cuts a chain of data, that its last block says no size and was
+// kept whole. Nothing for a whole read, and for a directory's last block, which holds entries.
+std::optional<std::string> chainReadProblem(const platter::Disk& disk, const platter::file_selector& node,
+                                            std::span<const platter::track_sector_t> blocks,
+                                            const platter::chain_stop_t& stop) {
+    const bool directory = node.kind == SelectorKind::DirectoryChain;
+    const auto subject = [&]() -> std::string {
+        if (directory) return "the directory chain";
+        return "the chain from " + chainText({platter::makeBlock(node.first, node.second)});
+    };
+    if (!stop.whole()) return chainStopText(subject(), stop);
+    if (node.wholeBlocks || directory || blocks.empty()) return std::nullopt;
+    const std::span<const std::uint8_t> last = disk.blockBytes(blocks.back());
+    if (last.size() < platter::Disk::kBlockSize || !platter::saysNoSize(last[1])) return std::nullopt;
+    return platter::unsizedLastBlockText(subject(), last[1], blocks.size());
+}
+
 }  // namespace
 
-std::span<const std::uint8_t> blockPart(std::span<const std::uint8_t, 256> block, bool wholeBlocks,
-                                        bool lastBlockRule) {
+std::span<const std::uint8_t> blockPart(std::span<const std::uint8_t> block, bool wholeBlocks, bool lastBlockRule) {
     if (wholeBlocks) return block;
-    if (lastBlockRule && block[0] == 0) {
-        const std::size_t lastOffset = block[1];
-        if (lastOffset < kLinkBytes) return {};
-        return block.subspan(kLinkBytes, lastOffset - kLinkBytes + 1);
-    }
+    // A last block whose byte says no size is kept whole, as a file's is.
+    if (lastBlockRule && block[0] == 0 && !platter::saysNoSize(block[1]))
+        return block.subspan(kLinkBytes, block[1] - kLinkBytes + 1);
     return block.subspan(kLinkBytes);
 }
 
@@ -107,7 +124,7 @@ void CommandCat::writeNode(const platter::file_selector& node, const std::string
         case SelectorKind::BlockData: writeBlocks(*disk, node.blocks, node.wholeBlocks, true); break;
         case SelectorKind::TrackData: writeTrack(*disk, node); break;
         case SelectorKind::DirectoryChain:
-        case SelectorKind::BlockChain: writeChain(*disk, node); break;
+        case SelectorKind::BlockChain: writeChain(*disk, node, path); break;
         case SelectorKind::ByFilename:
         case SelectorKind::ByIndex:
         case SelectorKind::ByIndexRange: writeEntries(*disk, frame->directory, node, path); break;
@@ -137,8 +154,7 @@ void CommandCat::writeBlocks(platter::Disk& disk, std::span<const platter::track
             if (bytes == nullptr)
                 writeBlock(disk, batch.block(i), wholeBlocks, lastBlockRule);
             else
-                writeBinary(blockPart(std::span<const std::uint8_t, platter::Disk::kBlockSize>(bytes, platter::Disk::kBlockSize),
-                                      wholeBlocks, lastBlockRule));
+                writeBinary(blockPart({bytes, batch.blockSize()}, wholeBlocks, lastBlockRule));
         }
         batch.clear();
     };
@@ -153,16 +169,25 @@ void CommandCat::writeBlocks(platter::Disk& disk, std::span<const platter::track
     writeBatch();
 }
 
-void CommandCat::writeChain(platter::Disk& disk, const platter::file_selector& node) {
+// A chain read that stops early, or whose last block says no size where "~" cuts it, fails as
+// a file's read does; a directory stop the container's report told is not told again.
+void CommandCat::writeChain(platter::Disk& disk, const platter::file_selector& node, const std::string& path) {
     std::vector<platter::track_sector_t> blocks;
-    const bool complete = disk.readChain(node.first, node.second, 0, nullptr, nullptr, nullptr, &blocks, false, nullptr,
-                                         platter::walk_kind::raw);
+    platter::chain_stop_t stop;
+    disk.readChain(node.first, node.second, 0, nullptr, nullptr, nullptr, &blocks, false, &stop,
+                   platter::walk_kind::raw);
     for (const platter::track_sector_t& block : blocks) {
         if (refused_) return;
         writeBlock(disk, block, node.wholeBlocks, true);
     }
-    if (!complete)
-        reporter_.warning("'" + node.text + "': the chain ends at a link that cannot be followed", Reporter::kNever);
+    const platter::directory_handle_t& directory = selection_.frames()[node.frame].directory;
+    const bool toldByContainer = !stop.whole() && node.kind == SelectorKind::DirectoryChain && directory.atTop() &&
+                                 stop == disk.directoryStop(directory);
+    if (toldByContainer) {
+        reporter_.fail();
+    } else if (const std::optional<std::string> problem = chainReadProblem(disk, node, blocks, stop)) {
+        reporter_.error("'" + path + "': " + *problem, Reporter::kNever);
+    }
 }
 
 void CommandCat::writeEntries(const platter::Disk& disk, const platter::directory_handle_t& directory,
@@ -211,7 +236,7 @@ void CommandCat::writeBlock(platter::Disk& disk, const platter::track_sector_t& 
         reporter_.error(noDataText(block, errorByteText(disk.errorCode(block))), Reporter::kNever);
         return;
     }
-    writeBinary(blockPart(bytes.first<platter::Disk::kBlockSize>(), wholeBlocks, lastBlockRule));
+    writeBinary(blockPart(bytes, wholeBlocks, lastBlockRule));
 }
 
 bool CommandCat::writeBinary(std::span<const std::uint8_t> bytes) {

@@ -21,11 +21,11 @@ struct dir_entry_t;
 
 namespace app {
 
-// The part of a 256-byte block that cat writes: all of it with wholeBlocks;
-// otherwise bytes 2 to 255, and with lastBlockRule a block whose link track
-// is 0 (the last of a chain) ends at the offset in its second byte (nothing
-// when that offset is below 2).
-std::span<const std::uint8_t> blockPart(std::span<const std::uint8_t, 256> block, bool wholeBlocks, bool lastBlockRule);
+// The part of a block that cat writes: all of it with wholeBlocks; otherwise
+// (a 256-byte block that carries links) bytes 2 to 255, and with lastBlockRule
+// a block whose link track is 0 (the last of a chain) ends at the offset in its
+// second byte, unless that byte is 0 or 1, which says no size.
+std::span<const std::uint8_t> blockPart(std::span<const std::uint8_t> block, bool wholeBlocks, bool lastBlockRule);
 
 class CommandCat : public Command {
 public:
@@ -54,7 +54,7 @@ public:
 private:
     void writeNode(const platter::file_selector& node, const std::string& path);
     void writeTrack(platter::Disk& disk, const platter::file_selector& node);
-    void writeChain(platter::Disk& disk, const platter::file_selector& node);
+    void writeChain(platter::Disk& disk, const platter::file_selector& node, const std::string& path);
     void writeEntries(const platter::Disk& disk, const platter::directory_handle_t& directory,
                       const platter::file_selector& node, const std::string& path);
     void writeBlocks(platter::Disk& disk, std::span<const platter::track_sector_t> blocks, bool wholeBlocks,

@@ -13,8 +13,10 @@
 #include "platter/open/open_argument.hpp"
 #include "platter/petscii/text_to_petscii.hpp"
 
-#include <algorithm>
 #include <iostream>
+#include <optional>
+#include <span>
+#include <utility>
 
 namespace app {
 
@@ -124,9 +126,10 @@ bool CommandFgrep::searchFile(const std::vector<std::uint8_t>& pattern, const st
     return true;
 }
 
-// A partial match at a block's end goes on at the data of the block its link
-// names; a chain's last block (link track 0) names no valid block. Blocks that
-// follow one another in memory are searched as one run.
+// A partial match at a block's end (any of them, not only the longest) goes on at the data of
+// the block that follows it: the one its link names, where blocks carry links (a chain's last
+// block, link track 0, names no valid block), else the next in the image, which a match may
+// also run into within a run. Blocks that follow one another in memory are searched as one run.
 std::vector<fgrep_match_t> CommandFgrep::searchDisk(const std::vector<std::uint8_t>& pattern, platter::Disk& disk,
                                                     std::optional<std::uint64_t> maximum) const {
     std::vector<fgrep_match_t> records;
@@ -134,28 +137,40 @@ std::vector<fgrep_match_t> CommandFgrep::searchDisk(const std::vector<std::uint8
     // holds no data (a sector that did not decode, or one its error byte marks unread) is not
     // searched.
     platter::BlockBatch batch(disk, true);
-    platter::BlockBatch linked(disk, true, 1);
-    const BlockPatternSearch search(pattern);
+    platter::BlockBatch following(disk, true, 1);
+    const bool linked = disk.hasLinkBytes();
+    const std::size_t size = batch.blockSize();
+    const std::size_t dataAt = linked ? kLinkBytes : 0;  // in the block that follows
+    const BlockPatternSearch search(pattern, size, linked);
     std::size_t runFirst = 0;  // the batch index of the run's first block
+    // Without links, the block after a run that a match ran on into, and the bytes it took of it:
+    // the search of that block starts past them.
+    std::optional<std::pair<platter::track_sector_t, std::size_t>> taken;
+    const auto keep = [&](const fgrep_match_t& match) {
+        records.push_back(match);
+        return !(maximum.has_value() && records.size() >= *maximum);
+    };
     const auto record = [&](const block_hit_t& hit) {
         const std::size_t index = runFirst + hit.block;
         const platter::track_sector_t& block = batch.block(index);
         if (!hit.partial) {
-            records.push_back({block.track, block.sector, 0, 0, hit.offset});
-        } else {
-            const std::uint8_t* bytes = batch.bytes(index);
-            const std::size_t rest = pattern.size() - (platter::Disk::kBlockSize - hit.offset);
-            const platter::track_sector_t link = platter::makeBlock(bytes[0], bytes[1]);
-            if (rest > platter::Disk::kBlockSize - kLinkBytes || !disk.isValidBlock(link)) return true;
-            linked.clear();
-            linked.add(link);
-            linked.read();
-            const std::uint8_t* next = linked.bytes(0);
-            const auto tail = std::span(pattern).last(rest);
-            if (next == nullptr || !std::equal(tail.begin(), tail.end(), next + kLinkBytes)) return true;
-            records.push_back({block.track, block.sector, link.track, link.sector, hit.offset});
+            if (hit.offset + pattern.size() <= size) return keep({block.track, block.sector, 0, 0, hit.offset});
+            const platter::track_sector_t& next = batch.block(index + 1);
+            return keep({block.track, block.sector, next.track, next.sector, hit.offset, true});
         }
-        return !(maximum.has_value() && records.size() >= *maximum);
+        const std::uint8_t* bytes = batch.bytes(index);
+        const platter::track_sector_t next = linked ? platter::makeBlock(bytes[0], bytes[1]) : disk.blockAfter(block);
+        if (!disk.isValidBlock(next)) return true;
+        following.clear();
+        following.add(next);
+        following.read();
+        const std::uint8_t* data = following.bytes(0);
+        if (data == nullptr) return true;
+        const std::optional<std::size_t> start =
+            search.continuedStart({bytes, size}, hit.offset, {data + dataAt, size - dataAt});
+        if (!start) return true;
+        if (!linked) taken.emplace(next, pattern.size() - (size - *start));
+        return keep({block.track, block.sector, next.track, next.sector, *start, true});
     };
     const auto searchBatch = [&] {
         batch.read();
@@ -165,16 +180,18 @@ std::vector<fgrep_match_t> CommandFgrep::searchDisk(const std::vector<std::uint8
                 continue;
             }
             std::size_t end = first + 1;
-            while (end < batch.count() && batch.bytes(end) == batch.bytes(end - 1) + platter::Disk::kBlockSize) ++end;
+            while (end < batch.count() && batch.bytes(end) == batch.bytes(end - 1) + size) ++end;
+            const std::size_t from = taken && taken->first == batch.block(first) ? taken->second : 0;
+            taken.reset();
             runFirst = first;
-            if (!search.scan(std::span(batch.bytes(first), (end - first) * platter::Disk::kBlockSize), record))
-                return false;
+            if (!search.scan(std::span(batch.bytes(first), (end - first) * size), record, from)) return false;
             first = end;
         }
         batch.clear();
         return true;
     };
-    for (std::uint64_t t = 1; t <= disk.trackCount(); ++t) {
+    // Track 0 holds blocks on an image whose sectors number from 0.
+    for (std::uint64_t t = 0; t <= disk.trackCount(); ++t) {
         const std::uint64_t sectors = disk.sectorCount(t);
         for (std::uint64_t s = 0; s < sectors;) {
             s += batch.addTrack(t, s, sectors - s);
@@ -204,7 +221,7 @@ void CommandFgrep::printMatches(const std::vector<std::uint8_t>& pattern, platte
     for (const fgrep_match_t& record : records) {
         std::cout << prefix << record.track << "," << record.sector;
         if (settings.byteOffset) std::cout << ":" << forge::toHex(record.offset, 2);
-        if (record.linkTrack != 0) std::cout << "-" << record.linkTrack << "," << record.linkSector;
+        if (record.continues) std::cout << "-" << record.linkTrack << "," << record.linkSector;
         std::cout << "\n";
     }
 }

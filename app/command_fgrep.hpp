@@ -18,14 +18,15 @@ class Disk;
 
 namespace app {
 
-// One match: the block it starts in, the block it runs on into (track 0 for
-// a match inside one block), and its first byte's offset in the first block.
+// One match: the block it starts in, the block it runs on into (0, 0 for a
+// match inside one block), and its first byte's offset in the first block.
 struct fgrep_match_t {
     std::uint64_t track = 0;
     std::uint64_t sector = 0;
     std::uint64_t linkTrack = 0;
     std::uint64_t linkSector = 0;
     std::uint64_t offset = 0;
+    bool continues = false;  // runs on into the link block, which may lie on track 0 (IDE64)
 };
 
 class CommandFgrep : public Command {

@@ -9,6 +9,7 @@
 #include "platter/fileid/identify.hpp"
 #include "platter/fileid/metadata_keys.hpp"
 #include "platter/fileid/type_ids.hpp"
+#include "platter/open/argument_file.hpp"
 #include "platter/render/geowrite_document.hpp"
 
 namespace app {
@@ -16,7 +17,7 @@ namespace app {
 namespace {
 
 // A GEOS Convert file whose info block names geoWrite's own class.
-bool isGeoWriteFile(std::span<const std::uint8_t> bytes) {
+bool isGeoWriteFile(const platter::fileid::FileBytes& bytes) {
     using namespace platter::fileid;
     const file_traits_t traits = identifyAs(bytes, type_id::geo_convert).front();
     if (traits.type != type_id::geo_convert) return false;
@@ -44,8 +45,11 @@ int CommandGeowritePages::run(forge::getopt::Getopt& getopt) {
         }
     }
     for (const std::string& argument : arguments) {
-        forge::file_t file;
-        if (!forge::readFile(argument, file) || !isGeoWriteFile(file.data) || !renderGeoWrite(file.data)) {
+        // Decided by what identification reads; only a geoWrite document is read whole.
+        platter::ArgumentFile file;
+        std::span<const std::uint8_t> bytes;
+        if (file.open(argument) != forge::read_status::read || !isGeoWriteFile(file.bytes()) || file.readFailed() ||
+            file.readAll(bytes) != forge::read_status::read || !renderGeoWrite(bytes)) {
             reporter_.error("could not identify \"" + argument + "\" as a geoWrite file.", Reporter::kQuietErrors);
             return 1;
         }

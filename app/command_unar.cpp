@@ -17,6 +17,7 @@
 #include "platter/fileid/file_types.hpp"
 #include "platter/fileid/type_ids.hpp"
 #include "platter/open/archive_builder.hpp"
+#include "platter/open/argument_file.hpp"
 #include "platter/open/identified_format.hpp"
 
 namespace app {
@@ -44,13 +45,13 @@ int CommandUnar::run(forge::getopt::Getopt& getopt) {
     if (arguments.size() == 2) {
         if (reportNamelessOutput(getopt, arguments[1], "DISK")) return 1;
         const std::string& archive = arguments[0];
-        forge::file_t file;
-        if (!forge::isRegularFile(archive) || !forge::readFile(archive, file)) {
+        platter::ArgumentFile file;
+        if (!forge::isRegularFile(archive) || file.open(archive) != forge::read_status::read) {
             reporter_.error("could not find \"" + archive + "\" - does it exist?", Reporter::kQuietErrors);
             return 1;
         }
         std::string disk = arguments[1];
-        return expand(file.data, archive, disk);
+        return expand(file, archive, disk);
     }
     if (forge::isTerminal(std::cin)) return reportUsageError(getopt, "missing at least one of ARCHIVE or DISK.");
     if (arguments.empty()) return reportUsageError(getopt, "missing DISK");
@@ -61,15 +62,27 @@ int CommandUnar::run(forge::getopt::Getopt& getopt) {
         return 1;
     }
     std::string disk = arguments[0];
-    return expand(file.data, {}, disk);
+    platter::ArgumentFile input(std::move(file.data));
+    return expand(input, {}, disk);
 }
 
-int CommandUnar::expand(const std::vector<std::uint8_t>& bytes, const std::string& archive, std::string& disk) {
+int CommandUnar::expand(platter::ArgumentFile& file, const std::string& archive, std::string& disk) {
     const std::string name = archive.empty() ? std::string(forge::kStdinName) : forge::fileName(archive);
     const std::string quoted = "'" + name + "'";
-    const std::uint32_t type = platter::firstIdentifiedType(bytes);
+    // Decided by what identification reads; only an archive is read whole.
+    const std::uint32_t type = platter::firstIdentifiedType(file.bytes());
+    if (file.readFailed()) {
+        reporter_.error(quoted + " could not be read", Reporter::kQuietErrors);
+        return 1;
+    }
     if (!isExpandable(type)) {
         reporter_.error(quoted + " wasn't identified as a supported archive format.", Reporter::kQuietErrors);
+        return 1;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (const forge::read_status status = file.takeAll(bytes); status != forge::read_status::read) {
+        reporter_.error(status == forge::read_status::tooLarge ? forge::tooLargeText(name) : quoted + " could not be read",
+                        Reporter::kQuietErrors);
         return 1;
     }
     const std::string extension = forge::toLower(forge::fileExtension(disk));
@@ -79,7 +92,7 @@ int CommandUnar::expand(const std::vector<std::uint8_t>& bytes, const std::strin
     build.title = &title;
     platter::open_result_t expanded = platter::archiveToDiskByType(bytes, type, name, build);
     if (!expanded.disk) {
-        reporter_.error(quoted + ": could not expand the archive.", Reporter::kQuietErrors);
+        reporter_.error(quoted + ": " + platter::notExpandedText(expanded), Reporter::kQuietErrors);
         return 1;
     }
     platter::Disk& image = *expanded.disk;

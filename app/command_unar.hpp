@@ -1,12 +1,11 @@
 #pragma once
 // The unar command: one C64 archive expanded into a new disk image file.
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "app/command.hpp"
 #include "app/reporter.hpp"
+#include "platter/open/argument_file.hpp"
 
 namespace app {
 
@@ -17,10 +16,11 @@ public:
     // every file of the archive.
     int run(forge::getopt::Getopt& getopt) override;
 
-    // Expands the bytes of the archive at path `archive` (empty: standard input) and writes the
-    // image to `disk`, which gets the image's extension appended when it has none and names no
-    // device or pipe. A `disk` that is the archive itself is refused.
-    int expand(const std::vector<std::uint8_t>& bytes, const std::string& archive, std::string& disk);
+    // Expands the archive at path `archive` (empty: standard input), read whole only once
+    // identification names it an archive, and writes the image to `disk`, which gets the
+    // image's extension appended when it has none and names no device or pipe. A `disk` that is
+    // the archive itself is refused.
+    int expand(platter::ArgumentFile& file, const std::string& archive, std::string& disk);
 
 private:
     Reporter reporter_;

@@ -31,11 +31,15 @@ constexpr std::array<std::size_t, 3> kPlainD64Sizes = {174848, 196608, 205312};
 
 std::string inQuotes(const std::string& path) { return "\"" + path + "\""; }
 
-// Whether the bytes are part `number` of a set of the kind: a six-part part as
-// identification tells it, another by the load address the opener decodes it by.
-bool holdsPartOfKind(const std::vector<std::uint8_t>& bytes, unsigned number, bool sixParts) {
-    if (sixParts) return platter::fileid::identifyAs(bytes, type_id::zip6).front().type == type_id::zip6;
-    return platter::loadsAsZip4Part(bytes, number);
+// Whether a part read holds a part of the set's kind: a six-part part as identification tells
+// it, another by its load address, as the opener takes it; one that loads as another part is a
+// copy of that part, which leaves its own tracks empty.
+bool holdsPartOfKind(const platter::zipcode_part_t& part, bool sixParts) {
+    using state = platter::zipcode_part_state;
+    if (sixParts)
+        return part.state == state::read &&
+               platter::fileid::identifyAs(part.bytes, type_id::zip6).front().type == type_id::zip6;
+    return part.state == state::read || part.state == state::anotherPart;
 }
 
 // The D64 that the tracks of a G64 decode to; sectors that could not be read hold the
@@ -112,12 +116,11 @@ bool CommandUnzip::locateSet(const std::string& zipName) {
 bool CommandUnzip::readParts(bool showReading) {
     platter::readZipcodeParts(set_);
     bool first = true;
-    for (unsigned k = 1; k <= set_.parts.size(); ++k) {
-        const platter::zipcode_part_t& part = set_.parts[k - 1];
+    for (const platter::zipcode_part_t& part : set_.parts) {
         if (part.missing()) continue;
         if (showReading) std::cout << (first ? "reading " : "        ") << part.path.string() << '\n';
         first = false;
-        if (part.state != platter::zipcode_part_state::read || !holdsPartOfKind(part.bytes, k, set_.sixParts)) {
+        if (!holdsPartOfKind(part, set_.sixParts)) {
             reportNoHeader(part.path.string());
             return false;
         }

@@ -15,6 +15,7 @@
 #include "platter/core/disk.hpp"
 #include "platter/core/reachable_blocks.hpp"
 #include "platter/fileid/type_ids.hpp"
+#include "platter/open/argument_file.hpp"
 #include "platter/open/identified_format.hpp"
 #include "platter/open/open_container.hpp"
 
@@ -69,25 +70,30 @@ int CommandZip::run(forge::getopt::Getopt& getopt) {
 
 bool CommandZip::pack(const std::string& file, std::vector<std::vector<std::uint8_t>>& parts,
                       std::uint64_t& imageSize) {
-    forge::file_t read;
     if (!forge::exists(file)) {
         reporter_.error("could not find " + inQuotes(file) + " - does it exist?", Reporter::kQuietErrors);
         return false;
     }
-    if (!forge::readFile(file, read)) {
+    const auto notRead = [&] {
         reporter_.error("failed to open/read " + inQuotes(file) + ".", Reporter::kQuietErrors);
         return false;
-    }
-    const std::uint32_t type = platter::firstIdentifiedType(read.data);
+    };
+    // Decided by what identification reads; only a D64 is read whole.
+    platter::ArgumentFile argument;
+    if (argument.open(file) != forge::read_status::read) return notRead();
+    const std::uint32_t type = platter::firstIdentifiedType(argument.bytes());
+    if (argument.readFailed()) return notRead();
     const bool fortyTracks = type == type_id::d64_40 || type == type_id::d64_40_e;
     if (!fortyTracks && type != type_id::d64 && type != type_id::d64_35 && type != type_id::d64_35_e) {
         reporter_.error("cannot zip " + inQuotes(file) + "; file is not a 35 or 40 track .d64", Reporter::kQuietErrors);
         return false;
     }
+    std::vector<std::uint8_t> bytes;
+    if (argument.takeAll(bytes) != forge::read_status::read) return notRead();
     if (type == type_id::d64_35_e || type == type_id::d64_40_e)
         reporter_.warning("error data in the .d64 cannot be preserved in a zip set.", Reporter::kQuietWarnings);
     std::uint64_t tracks = fortyTracks && !g_option_four.isSet() ? 40 : 35;
-    const platter::open_result_t opened = platter::openContainer(platter::format_id::d64, file, std::move(read.data));
+    const platter::open_result_t opened = platter::openContainer(platter::format_id::d64, file, std::move(bytes));
     std::optional<platter::ReachableBlocks> reachable;
     platter::zipcode_zero_fill zeroFill;
     if (opened && g_option_free.isSet()) {

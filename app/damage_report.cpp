@@ -1,6 +1,7 @@
 #include "app/damage_report.hpp"
 
 #include "app/argument_texts.hpp"
+#include "app/entry_read_report.hpp"
 #include "app/reporter.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/core/error_byte.hpp"
@@ -77,6 +78,10 @@ std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damag
     const auto warn = [&](const std::string& text) {
         messages.push_back({forge::message_level::warning, prefix + text});
     };
+    // Expanded from what is left of its entry, it is no whole container: a failure of the read,
+    // told before what the container lacks for it.
+    if (damage.openedFromPart)
+        messages.push_back({forge::message_level::error, prefix + openedFromPartText(*damage.openedFromPart)});
     // A kind that names what its cut file lacks has said it.
     if (damage.missesBlocks && damage.notes.empty())
         warn("blocks past the end of the image are missing");

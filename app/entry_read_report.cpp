@@ -56,13 +56,33 @@ std::string sideSectorDetail(const platter::side_sector_fault_t& fault) {
     return {};
 }
 
-}  // namespace
-
-std::string sideSectorFaultText(const platter::side_sector_fault_t& fault, std::uint64_t index) {
-    const std::string entry = "entry [" + std::to_string(index) + "]";
+std::string sideSectorText(const platter::side_sector_fault_t& fault, const std::string& entry) {
     if (fault.problem == platter::side_sector_problem::chainStops)
         return chainStopText("the side-sector chain of " + entry, fault.stop);
     return joined({entry, " does not agree with its side sectors: ", sideSectorDetail(fault)});
+}
+
+// Why a read that gave the bytes up to where the file stops early is not whole, with `entry`
+// naming the entry.
+std::string cutShortText(const platter::entry_read_t& read, const std::string& entry) {
+    if (read.unsized) {
+        const platter::unsized_chain_t& chain = *read.unsized;
+        const std::string subject = chain.record ? "record " + std::to_string(*chain.record) + " of " + entry : entry;
+        return platter::unsizedLastBlockText(subject, chain.lastByte, chain.blocks);
+    }
+    if (read.expected) {
+        return entry + " is cut short: " + std::to_string(read.size()) + " of " + std::to_string(*read.expected) +
+               " bytes could be read";
+    }
+    if (!read.stop.whole()) return entry + " is cut short: " + chainStopText("its chain", read.stop);
+    if (read.sideSectors) return sideSectorText(*read.sideSectors, entry);
+    return entry + " is cut short";
+}
+
+}  // namespace
+
+std::string sideSectorFaultText(const platter::side_sector_fault_t& fault, std::uint64_t index) {
+    return sideSectorText(fault, "entry [" + std::to_string(index) + "]");
 }
 
 std::optional<std::string> readProblemText(const platter::entry_read_t& read, std::uint64_t index,
@@ -73,22 +93,15 @@ std::optional<std::string> readProblemText(const platter::entry_read_t& read, st
         case platter::read_outcome::whole: break;
         case platter::read_outcome::unreadable: return entry + " could not be read";
         case platter::read_outcome::areaFault: return platter::partitionFaultText(index, read.area, directoryTrack);
-        case platter::read_outcome::cutShort:
-            if (read.unsized) {
-                const platter::unsized_chain_t& chain = *read.unsized;
-                const std::string subject =
-                    chain.record ? "record " + std::to_string(*chain.record) + " of " + entry : entry;
-                return platter::unsizedLastBlockText(subject, chain.lastByte, chain.blocks);
-            }
-            if (read.expected) {
-                return entry + " is cut short: " + std::to_string(read.size()) + " of " +
-                       std::to_string(*read.expected) + " bytes could be read";
-            }
-            if (!read.stop.whole()) return entry + " is cut short: " + chainStopText("its chain", read.stop);
-            if (read.sideSectors) return sideSectorFaultText(*read.sideSectors, index);
-            return entry + " is cut short";
+        case platter::read_outcome::cutShort: return cutShortText(read, entry);
     }
     return std::nullopt;
+}
+
+std::string openedFromPartText(const platter::entry_read_t& read) {
+    const std::uint64_t bytes = read.size();
+    return cutShortText(read, "the entry") + "; the archive was expanded from the " + std::to_string(bytes) +
+           (bytes == 1 ? " byte read" : " bytes read");
 }
 
 std::vector<std::string> recordsCountedShortWarnings(const platter::entry_read_t& read,

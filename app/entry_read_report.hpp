@@ -23,6 +23,11 @@ namespace app {
 std::optional<std::string> readProblemText(const platter::entry_read_t& read, std::uint64_t index,
                                            std::uint64_t directoryTrack);
 
+// What is said of an archive expanded from the bytes of an entry that could be read only in
+// part: "the entry is cut short: its chain leaves the disk at 1.10 → 99.0; the archive was
+// expanded from the 2794 bytes read".
+std::string openedFromPartText(const platter::entry_read_t& read);
+
 // "entry [N] does not agree with its side sectors: its chain ends after 61 of the 130 blocks
 // they list", "the side-sector chain of entry [N] leaves the disk at 26.2 → 99.0", or what else
 // a REL file's side sectors and its chain first disagree on.

@@ -49,7 +49,7 @@ std::uint32_t RenderBam::errorColor(const block_cell_t& cell) {
 void RenderBam::drawGrid(std::ostream& out, const BlockMap& map) const {
     const std::string_view left = cellWidth == 3 ? kCellGlyph : std::string_view();
     const std::string_view right = cellWidth >= 2 ? kCellGlyph : std::string_view();
-    for (std::uint64_t t = 1; t <= map.tracks(); ++t) {
+    for (std::uint64_t t = map.firstTrack(); t <= map.tracks(); ++t) {
         setForeground(out, kColorLabel);
         out << std::setw(2) << t << ':';
         bool hasError = false;

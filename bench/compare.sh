@@ -9,7 +9,8 @@
 # and an IDE64 image padded to 512 MiB (and, for peak memory, to 4 GiB) with
 # truncate, so they take no room on disk; a copy of the IDE64 one has a partition
 # as large as the image, which cat writes and ls -f ffid describes. file, render
-# and view of them are measured beside ls of the same image.
+# and view of them are measured beside ls of the same image, and so are zip, unar
+# and test, which refuse the 4 GiB ones.
 # With --baseline OLD every row also runs the zt OLD, and the table gains its
 # column and the ratio of the two: a change is measured beside main.
 #   bench/compare.sh [ZT] [DIR] [--baseline OLD]   (ZT defaults to build/zt; DIR keeps the corpus)
@@ -133,6 +134,11 @@ if [ -x /usr/bin/time ]; then
 fi
 row "zt ls -R of $gcr_count G64" 'best "$z" ls -R g64' "zt ls -R of the $gcr_count D64 they were made from" \
     "$(best "$zt" ls -R d64)" s
+# Every track of this NBZ keeps the syncs of its first sector alone: its revolutions are found
+# by their period.
+gcr_fixtures=$here/../tests/data/g64
+row "zt ls of an NBZ whose tracks have few syncs, per process" 'per_process "$z" ls "$gcr_fixtures/few_syncs.nbz"' \
+    "zt ls of the clean NBZ" "$(per_process "$zt" ls "$gcr_fixtures/base.nbz")" ms
 
 # Hard-disk images: the test fixtures' DHD and IDE64 image padded with truncate. A 4 GiB
 # image is measured for peak memory with the new zt alone (one holding it whole needs 9 GB).
@@ -177,6 +183,16 @@ for kind in dhd hdd; do
             "$(best "$zt" $command "$image")" s -
         [ -x /usr/bin/time ] && row "peak memory, zt $command of a 4 GiB ${kind^^}" \
             'peak_kib "$z" $command "big4G.$kind"' "of the 512 MiB one" "$(peak_kib "$zt" $command "$image")" KiB -
+    done
+done
+# zip, unar and test refuse a hard-disk image by what identification reads of it.
+for kind in dhd hdd; do
+    image=big4G.$kind
+    for refusal in "zip -B $image refused" "unar $image refused.d64" "test $image"; do
+        work="${refusal%% $image*}"
+        row "zt $work of a 4 GiB ${kind^^} (refused)" 'best "$z" $refusal' "zt ls of it" "$(best "$zt" ls "$image")" s
+        [ -x /usr/bin/time ] && row "peak memory, zt $work of a 4 GiB ${kind^^} (refused)" 'peak_kib "$z" $refusal' \
+            "zt ls of it" "$(peak_kib "$zt" ls "$image")" KiB
     done
 done
 if [ -x /usr/bin/time ]; then

@@ -155,8 +155,8 @@ import_result_t ArchiveDecoder::decodeArc() {
             entry.loss = entry_loss_t{cut ? entry_loss_t::cause::archiveEnds : entry_loss_t::cause::undecodable,
                                       header->mode == kCrunchedEndCode ? std::nullopt
                                                                        : std::optional<std::uint64_t>(header->length)};
-        } else if (!matchesChecksum(*header, stream, data)) {
-            failedCheck(entry.name);
+        } else {
+            entry.failsCheck = !matchesChecksum(*header, stream, data);
         }
         if (!store(entry)) return status_.result();
         previous = entry.name;

@@ -37,8 +37,8 @@ void ArchiveDamage::entryShort(const dir_entry_t& stored, std::string text) {
     entries_.push_back({stored, read_outcome::cutShort, 0, {}, std::move(text)});
 }
 
-void ArchiveDamage::failedCheck(const entry_name_t& name) {
-    notes_.push_back("file " + quotedName(name) + " does not match its checksum");
+void ArchiveDamage::failedCheck(const dir_entry_t& stored) {
+    entryShort(stored, fileText(stored) + " does not match its checksum");
 }
 
 void ArchiveDamage::entriesMisplaced(std::span<const dir_entry_t> stored, std::string text) {

@@ -23,8 +23,9 @@ public:
     void entryShort(const dir_entry_t& stored, std::uint64_t held, const entry_loss_t& loss);
     // The same, in the importer's own words; it reads as cut short.
     void entryShort(const dir_entry_t& stored, std::string text);
-    // A file kept as decoded whose data fail the archive's check value.
-    void failedCheck(const entry_name_t& name);
+    // A file stored as decoded whose data fail the archive's check value: it reads as cut
+    // short, as its data may not be the file's.
+    void failedCheck(const dir_entry_t& stored);
     // Files stored as the archive gives them that its counts cannot place for sure (its
     // directory and its data do not account for each other): each reads as cut short, and
     // `text` names them all once.

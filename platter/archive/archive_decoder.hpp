@@ -20,7 +20,9 @@ public:
     // C64 ARC: stored, run-length packed, squeezed and crunched entries.
     import_result_t decodeArc();
     // LHA level 0 with "-lh0-" and "-lh1-" entries; a leading entry named
-    // "title" goes to `title()` instead of the sink.
+    // "title" goes to `title()` instead of the sink. A file of another method is
+    // passed over and named; an archive whose first header is of another level, or
+    // that holds only files of other methods, ends `unread`.
     import_result_t decodeLha();
     // GEOS Wraptor: plain and GEOS (sequential and VLIR) files.
     import_result_t decodeWraptor();
@@ -33,17 +35,15 @@ public:
 
     // The data of a leading LHA "title" entry; empty when there was none.
     std::vector<std::uint8_t>& title() { return title_; }
-    // The names of the entries whose data do not match the archive's check
-    // value (ARC checksum, LHA CRC, SPYne sum); they were handed on as decoded.
-    const std::vector<entry_name_t>& failedChecks() const { return failedChecks_; }
     // What the archive lacks that is no one entry's, in words: bytes no entry accounts for,
     // an entry its directory makes up, a header that leads past its end.
     const std::vector<std::string>& notes() const { return notes_; }
+    // What a run that ended `unread` met that zt does not read: "header level 2 is not read".
+    const std::string& unread() const { return unread_; }
 
 private:
     // Hands an entry to the sink; false when the run must stop.
     bool store(const archive_entry_t& entry);
-    void failedCheck(const entry_name_t& name) { failedChecks_.push_back(name); }
     // Damage that is no one entry's: named, and the run is partial.
     void lost(std::string text);
 
@@ -52,8 +52,8 @@ private:
     ImportStatus status_;
     std::size_t stored_ = 0;
     std::vector<std::uint8_t> title_;
-    std::vector<entry_name_t> failedChecks_;
     std::vector<std::string> notes_;
+    std::string unread_;
 };
 
 }  // namespace platter

@@ -60,6 +60,9 @@ struct archive_entry_t {
     std::vector<vlir_record_t> records;         // GEOS VLIR: one per index pair, in order
     // Set when the data are not all of the file: it is stored as far as it goes, and named.
     std::optional<entry_loss_t> loss;
+    // The data do not match the archive's check value (ARC checksum, LHA CRC, SPYne sum): it
+    // is stored as decoded, and named.
+    bool failsCheck = false;
 
     // Sets the type byte; a REL file whose archive gives no record length
     // cannot get side sectors and is kept as SEQ.

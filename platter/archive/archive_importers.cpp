@@ -30,10 +30,10 @@ import_result_t decodeInto(Disk& disk, std::span<const std::uint8_t> bytes, std:
     DiskEntrySink sink(disk, firstPosition, source.damage);
     ArchiveDecoder decoder(bytes, sink.sink());
     const import_result_t result = (decoder.*decode)();
-    const bool damaged = result == import_result_t::damaged;
-    if (source.title) *source.title = damaged ? std::vector<std::uint8_t>{} : std::move(decoder.title());
-    if (source.damage && !damaged) {
-        for (const entry_name_t& name : decoder.failedChecks()) source.damage->failedCheck(name);
+    const bool expanded = result != import_result_t::damaged && result != import_result_t::unread;
+    if (source.title) *source.title = expanded ? std::move(decoder.title()) : std::vector<std::uint8_t>{};
+    if (source.unread && result == import_result_t::unread) *source.unread = decoder.unread();
+    if (source.damage && expanded) {
         for (const std::string& note : decoder.notes()) source.damage->note(note);
     }
     return result;
@@ -141,13 +141,14 @@ import_result_t importCvt(Disk& disk, const archive_source_t& source) {
     if (!gaps.any()) return import_result_t::done;
     if (!source.damage) return import_result_t::partial;
     const std::string name = quotedName(source.bytes.subspan(kConvertNameAt, kNameSize));
-    for (const convert_unsized_record_t& record : gaps.unsized) source.damage->note(unsizedRecordText(name, record));
     if (gaps.leftOver != 0) source.damage->note(leftOverRecordText(name, gaps.leftOver));
-    if (gaps.missing != 0) {
-        // The file lacks the bytes of its records that the GEOS Convert file ends before.
-        if (const std::optional<dir_entry_t> stored = storedEntry(disk, 0, 0))
-            source.damage->entryShort(*stored, missingRecordsText(name, gaps));
-    }
+    // The file lacks the bytes of its records that the GEOS Convert file ends before, and a
+    // record kept whole may hold bytes that are none of its own.
+    const std::optional<dir_entry_t> stored = storedEntry(disk, 0, 0);
+    if (!stored) return import_result_t::partial;
+    for (const convert_unsized_record_t& record : gaps.unsized)
+        source.damage->entryShort(*stored, unsizedRecordText(name, record));
+    if (gaps.missing != 0) source.damage->entryShort(*stored, missingRecordsText(name, gaps));
     return import_result_t::partial;
 }
 

@@ -2,7 +2,8 @@
 // The importers that fill a freshly formatted image from an archive, one per
 // archive kind. Each answers how it ended: `done`, `partial` (files stored,
 // some short or left out), `full` (a larger image kind may hold the archive)
-// or `damaged` (nothing usable); what it finds wrong on the way (files stored
+// `damaged` (nothing usable) or `unread` (a sound archive of a form zt does
+// not read, which `unread` names); what it finds wrong on the way (files stored
 // short or without their data, files that fail the archive's check value,
 // bytes no file accounts for) goes to the source's `damage`.
 
@@ -28,6 +29,8 @@ struct archive_source_t {
     std::vector<std::uint8_t>* title = nullptr;
     // Receives what the importer finds wrong with the archive; may be null.
     ArchiveDamage* damage = nullptr;
+    // Receives what zt does not read in an archive whose import ended `unread`; may be null.
+    std::string* unread = nullptr;
 };
 
 import_result_t importArc(Disk& disk, const archive_source_t& source);

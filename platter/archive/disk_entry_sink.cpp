@@ -109,6 +109,7 @@ import_result_t DiskEntrySink::store(const archive_entry_t& entry) {
     if (!disk_.insertEntry(position_, stored)) return failureOf(disk_, import_result_t::partial);
     group.commit(entry.infoBlock.empty() ? "Import File" : "Insert File");
     if (entry.loss && damage_) damage_->entryShort(stored, heldBytes(entry), *entry.loss);
+    if (entry.failsCheck && damage_) damage_->failedCheck(stored);
     ++position_;
     return import_result_t::done;
 }

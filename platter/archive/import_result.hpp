@@ -10,6 +10,7 @@ enum class import_result_t : std::uint8_t {
     partial,  // files stored, but at least one came out short or was dropped
     full,     // the image ran out of room: a larger image kind may hold the archive
     damaged,  // the archive's bytes are wrong: nothing usable
+    unread,   // a sound archive of a form zt does not read (a header level, a method): nothing usable
 };
 
 // Keeps the outcome of a run of entries: the first `full` or `damaged` ends

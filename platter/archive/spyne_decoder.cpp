@@ -81,8 +81,8 @@ import_result_t ArchiveDecoder::decodeSpyne() {
         const auto checksum = static_cast<std::uint16_t>(record[kChecksum] | (record[kChecksum + 1] << 8));
         if (taken < static_cast<std::size_t>(length))
             entry.loss = entry_loss_t{entry_loss_t::cause::archiveEnds, static_cast<std::uint64_t>(length)};
-        else if (dataChecksum(entry.data) != checksum)
-            failedCheck(entry.name);
+        else
+            entry.failsCheck = dataChecksum(entry.data) != checksum;
         if (!store(entry)) return status_.result();
         dataAt += (static_cast<std::size_t>(length) + kBlockData - 1) / kBlockData * kBlockData;
     }

@@ -20,7 +20,8 @@ struct vlir_record_blocks_t {
 };
 
 // A record of more than one block whose table pair gives its last block a byte of 0 or 1,
-// which says no size: its blocks are kept whole.
+// which says no size: its blocks are kept whole (but for an empty last block the file left
+// out, convertRecords).
 struct convert_unsized_record_t {
     std::size_t record = 0;
     std::uint8_t lastByte = 0;

@@ -194,12 +194,21 @@ public:
     virtual void snapshotBam() = 0;
 
     // ---- Blocks (disk_blocks.cpp) ----
-    // The block's 256 bytes; empty when the block is invalid or not all of it lies inside the data.
+    // The bytes of one block: 256, or a kind's own sector size (an IDE64 sector's 512).
+    virtual std::uint64_t blockSize() const { return kBlockSize; }
+    // Whether bytes 0 and 1 of a block link it to the next, as on every CBM drive; a kind whose
+    // directories and files are linked otherwise (IDE64) has no chain of blocks to follow.
+    virtual bool hasLinkBytes() const { return true; }
+    // The block's blockSize() bytes; empty when the block is invalid or not all of it lies
+    // inside the data.
     std::span<std::uint8_t> blockBytes(const track_sector_t& block);
     std::span<const std::uint8_t> blockBytes(const track_sector_t& block) const;
-    // Null unless the block is valid and all of its 256 bytes lie inside the provider.
+    // Null unless the block is valid and all of its blockSize() bytes lie inside the provider.
     virtual std::uint8_t* blockPointer(const track_sector_t& block);
     virtual std::uint64_t maxSector(std::uint64_t track) const;
+    // The block after `block` in the image's order: the next sector, or the next track's first
+    // (which the image need not have).
+    track_sector_t blockAfter(const track_sector_t& block) const;
     // The sectors of `track`; none for a track the image does not have.
     std::uint64_t sectorCount(std::uint64_t track) const {
         return isValidBlock(makeBlock(track, 0)) ? maxSector(track) + 1 : 0;
@@ -534,9 +543,12 @@ public:
     // it fails: last error 2 or 24 when there was no room, 1 for a damaged file. Records the
     // file ends before are stored as far as it holds them (an empty record when it holds none),
     // data after the last record is left out, and a record whose last-block byte gives no size
-    // keeps its blocks whole; `gaps`, when given, receives all three.
+    // keeps its blocks whole; `gaps`, when given, receives all three. A record whose empty last
+    // block the file left out is stored as its full blocks, and its GEOS Convert form read from
+    // the image gives its table pair as the file did.
     bool importCvt(std::span<const std::uint8_t> data, std::int64_t position, convert_record_gaps_t* gaps = nullptr);
-    bool writeChain(std::span<const std::uint8_t> data, track_sector_t& first);
+    // Writes `data` as a new chain from `first`; `last`, when given, receives its last block.
+    bool writeChain(std::span<const std::uint8_t> data, track_sector_t& first, track_sector_t* last = nullptr);
     bool createSideSectors(const track_sector_t& first, std::uint8_t recordLength, track_sector_t& side);
     bool writeRawBlocks(std::span<const std::uint8_t> data, track_sector_t start);
 
@@ -567,6 +579,9 @@ public:
     // Blocks its opener could not fill (a zipcode part missing or not decoded) are empty: like
     // one that misses blocks, such an image is never saved.
     void markIncomplete() { incomplete_ = true; }
+    // Opened from the bytes that `read` of an entry of another container gave, which are not
+    // all of its file: the report says so, and the image is never whole.
+    void noteOpenedFromPart(const entry_read_t& read);
 
     // ---- State ----
     std::uint32_t lastError() const { return lastError_; }
@@ -792,8 +807,13 @@ private:
     directory_handle_t top_;
     directory_handle_t current_;
     std::vector<std::string> openerNotes_;
+    std::shared_ptr<const entry_read_t> openedFromPart_;
     // The entries noted damaged, by their stored bytes 2-31, and the outcome of reading each.
     std::vector<std::pair<dir_entry_t, read_outcome>> damagedEntries_;
+    // The last blocks of the GEOS records importCvt stored whose empty last block the GEOS
+    // Convert file had left out (its table pair n blocks, byte 1, for n - 1 full ones): their
+    // Convert form gives that pair again.
+    std::vector<track_sector_t> leftOutEmptyBlocks_;
     // The walks made since the last change: the top directory's (opening and a listing count
     // its entries through it, so the damage report does not walk it again), the tree's, and
     // those of directories the tree does not hold (one an edit left). Keyed by the handle.

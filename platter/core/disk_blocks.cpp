@@ -16,16 +16,21 @@ std::uint8_t* Disk::blockPointer(const track_sector_t& block) {
 
 std::span<std::uint8_t> Disk::blockBytes(const track_sector_t& block) {
     std::uint8_t* data = blockPointer(block);
-    return data ? std::span<std::uint8_t>(data, kBlockSize) : std::span<std::uint8_t>();
+    return data ? std::span<std::uint8_t>(data, blockSize()) : std::span<std::uint8_t>();
 }
 
 std::span<const std::uint8_t> Disk::blockBytes(const track_sector_t& block) const {
     const std::uint8_t* data = blockData(block);
-    return data ? std::span<const std::uint8_t>(data, kBlockSize) : std::span<const std::uint8_t>();
+    return data ? std::span<const std::uint8_t>(data, blockSize()) : std::span<const std::uint8_t>();
 }
 
 const std::uint8_t* Disk::blockData(const track_sector_t& block) const {
     return const_cast<Disk*>(this)->blockPointer(block);
+}
+
+track_sector_t Disk::blockAfter(const track_sector_t& block) const {
+    const track_sector_t next = makeBlock(block.track, block.sector + 1);
+    return isValidBlock(next) ? next : makeBlock(block.track + 1, 0);
 }
 
 std::uint64_t Disk::maxSector(std::uint64_t track) const {

@@ -19,12 +19,6 @@ void appendData(Disk::bytes_t* out, const std::uint8_t* from, std::size_t count)
     if (out) out->insert(out->end(), from, from + count);
 }
 
-// The block after `block` in a partition area's order: the next sector, or the next track's first.
-track_sector_t nextAreaBlock(const Disk& disk, const track_sector_t& block) {
-    const track_sector_t next = makeBlock(block.track, block.sector + 1);
-    return disk.isValidBlock(next) ? next : makeBlock(block.track + 1, 0);
-}
-
 // A chain read whole up to `last` (`bytes` of data): when the last block's byte says no size,
 // its data are kept whole (the chain gave none of them) and the read is cut short, naming it.
 void keepUnsizedLastBlock(const Disk& disk, const track_sector_t& last, std::uint64_t bytes,
@@ -142,7 +136,7 @@ block_range_fault Disk::blockRangeFault(const directory_handle_t& directory, std
     if (count == 0) return block_range_fault::none;
     track_sector_t block = makeBlock(track, sector);
     if (!holdsBlock(directory, block)) return block_range_fault::outsideImage;
-    for (std::uint64_t done = 0; done < count; ++done, block = nextAreaBlock(*this, block)) {
+    for (std::uint64_t done = 0; done < count; ++done, block = blockAfter(block)) {
         if (!holdsBlock(directory, block)) return block_range_fault::pastEnd;
         if (block.track == directory.start.track) return block_range_fault::directoryTrack;
         if (!provider_ || provider_->available(blockOffset(block)) < kBlockSize) return block_range_fault::pastEnd;
@@ -171,7 +165,7 @@ bool Disk::readArea(const directory_handle_t& directory, const dir_entry_t& entr
     if (blockRangeFault(directory, entry.bytes[3], entry.bytes[4], entry.blockCount()) != block_range_fault::none)
         return false;
     track_sector_t block = makeBlock(entry.bytes[3], entry.bytes[4]);
-    for (std::uint64_t done = 0; done < entry.blockCount(); ++done, block = nextAreaBlock(*this, block)) {
+    for (std::uint64_t done = 0; done < entry.blockCount(); ++done, block = blockAfter(block)) {
         const std::uint8_t* bytes = blockData(block);
         if (!bytes || storageRole(block, walk_kind::raw) != block_role::data) return false;
         appendData(out, bytes, kBlockSize);
@@ -188,7 +182,7 @@ bool Disk::readBlockRange(std::uint64_t track, std::uint64_t sector, std::uint64
         return false;
     }
     track_sector_t block = makeBlock(track, sector);
-    for (std::uint64_t done = 0; done < count; ++done, block = nextAreaBlock(*this, block)) {
+    for (std::uint64_t done = 0; done < count; ++done, block = blockAfter(block)) {
         const std::uint8_t* bytes = blockPointer(block);
         if (!bytes) {
             lastError_ = kErrPastImage;
@@ -346,8 +340,12 @@ void Disk::readGeosFile(const directory_handle_t& directory, const dir_entry_t& 
         const std::uint64_t count = recordBlocks.size();
         const std::uint64_t lastBytes = size - kDataPerBlock * (count - 1);
         if (count > kConvertRecordBlocks) read.recordsCountedShort.push_back({record, count});
-        out[at] = static_cast<std::uint8_t>(std::min(count, kConvertRecordBlocks));
-        out[at + 1] = static_cast<std::uint8_t>(lastBytes + 1);
+        // A record whose empty last block its GEOS Convert file left out gets its pair back.
+        const bool leftOut =
+            lastBytes == kDataPerBlock && count < kConvertRecordBlocks &&
+            std::find(leftOutEmptyBlocks_.begin(), leftOutEmptyBlocks_.end(), data.last) != leftOutEmptyBlocks_.end();
+        out[at] = static_cast<std::uint8_t>(std::min(count + (leftOut ? 1 : 0), kConvertRecordBlocks));
+        out[at + 1] = static_cast<std::uint8_t>(leftOut ? 1 : lastBytes + 1);
     }
 }
 

@@ -4,10 +4,12 @@
 // its own words. Whether it may be written back is answered here, once.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platter/core/chain_walk.hpp"
+#include "platter/core/entry_read.hpp"
 
 namespace platter {
 
@@ -40,6 +42,10 @@ struct disk_damage_t {
     bool directoryAtRecordedError = false;
     std::vector<recorded_error_t> unreadHeaderBlocks;  // told, but kept by a save
     std::vector<std::string> notes;  // what its kind and its opener say of it in their own words
+    // Opened from an entry of another container (an archive inside an image) whose read gave
+    // only part of its file: how that read ended, its bytes counted in `streamed`. Held by
+    // pointer: every other report copies nothing for it.
+    std::shared_ptr<const entry_read_t> openedFromPart;
 
     bool whole() const { return maySave() && directory.whole() && unreadHeaderBlocks.empty(); }
     // Only an image that holds all its blocks is written back: a save would write what is
@@ -47,7 +53,8 @@ struct disk_damage_t {
     // Blocks its own error bytes mark unread are its content, which a save keeps.
     bool maySave() const {
         return !sizeUnknown && !missesBlocks && !incomplete && !sourceChanged && !areaFaults &&
-               nested == nested_damage::none && notes.empty() && (directory.whole() || directoryAtRecordedError);
+               nested == nested_damage::none && notes.empty() && !openedFromPart &&
+               (directory.whole() || directoryAtRecordedError);
     }
 };
 

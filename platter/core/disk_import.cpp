@@ -144,7 +144,7 @@ bool Disk::importFile(std::span<const std::uint8_t, 16> name, std::int64_t posit
     return true;
 }
 
-bool Disk::writeChain(std::span<const std::uint8_t> data, track_sector_t& first) {
+bool Disk::writeChain(std::span<const std::uint8_t> data, track_sector_t& first, track_sector_t* last) {
     if (data.empty()) return false;
     UndoGroup group(*this);
     track_sector_t previous{};
@@ -170,6 +170,7 @@ bool Disk::writeChain(std::span<const std::uint8_t> data, track_sector_t& first)
         if (done == data.size()) {
             bytes[0] = 0;
             bytes[1] = static_cast<std::uint8_t>(chunk + 1);
+            if (last) *last = block;
         }
         previous = block;
         previousData = bytes;

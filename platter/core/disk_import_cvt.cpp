@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "platter/core/disk.hpp"
+#include "platter/fileid/vlir_records.hpp"
 
 namespace platter {
 
@@ -10,7 +12,7 @@ namespace {
 
 // A GEOS Convert file: the directory entry (bytes 2-31 of it) at 0, the signature after the
 // structure name, the info block at 254, then the data of a sequential file, or the VLIR
-// record table at 508 and the records in whole blocks from 762.
+// record table at 508 and the records in whole blocks from 762 (convertRecords).
 constexpr std::size_t kSignatureAt = 33;
 constexpr std::string_view kSignature = " formatted GEOS file";
 constexpr std::size_t kEntryBytes = 30;
@@ -52,44 +54,38 @@ bool Disk::importCvt(std::span<const std::uint8_t> data, std::int64_t position, 
     setBlock(entry, 21, block);
     std::uint64_t blocks = 1;
     convert_record_gaps_t found;
+    std::vector<track_sector_t> leftOut;
 
     if (!vlir) {
         block = {};
         if (data.size() > kTableAt && !writeChain(data.subspan(kTableAt), block)) return damaged();
         blocks += blocksFor(data.size() - kTableAt);
     } else {
-        const std::span<const std::uint8_t> table = data.subspan(kTableAt, kBlockData);
+        const convert_records_t layout = convertRecords(data);
         std::array<std::uint8_t, kBlockData> index{};
-        std::size_t offset = kRecordsAt;
-        for (std::size_t p = 0; p + 1 < kBlockData; p += 2) {
-            const std::size_t count = table[p];
-            const std::size_t last = table[p + 1];
-            if (count <= 1 && last == 0) break;
-            // A last-block byte of 0 or 1 gives the last block no bytes: a record of one block
-            // is empty (and still takes its block), one of more has no size, and keeps them all.
-            const bool unsized = count > 1 && last < 2;
-            if (unsized) found.unsized.push_back({p / 2, static_cast<std::uint8_t>(last), count});
-            const std::size_t length =
-                count == 0 ? 0 : (unsized ? count * kBlockData : (count - 1) * kBlockData + last - 1);
-            const std::size_t start = offset;
-            // Records follow one another on whole blocks; a pair (1, 1) still takes its block.
-            offset += count * kBlockData;
-            const std::size_t held = start < data.size() ? std::min(length, data.size() - start) : 0;
-            if (held < length) {
-                if (found.missing == 0) found.firstCut = p / 2;
-                found.lastCut = p / 2;
-                found.missing += length - held;
+        for (const convert_record_t& record : layout.records) {
+            const std::size_t p = 2 * record.record;
+            if (record.unsized) found.unsized.push_back({record.record, record.lastByte, record.blocks});
+            const std::uint64_t held =
+                record.start < data.size() ? std::min<std::uint64_t>(record.length, data.size() - record.start) : 0;
+            if (held < record.length) {
+                if (found.missing == 0) found.firstCut = record.record;
+                found.lastCut = record.record;
+                found.missing += record.length - held;
             }
             if (held == 0) {
                 index[p + 1] = 0xff;  // a record without data
                 continue;
             }
-            if (!writeChain(data.subspan(start, held), block)) return damaged();
+            track_sector_t last{};
+            if (!writeChain(data.subspan(record.start, held), block, &last)) return damaged();
+            // Its full blocks are the record; the image keeps no block that holds nothing.
+            if (record.emptyLastBlock) leftOut.push_back(last);
             index[p] = static_cast<std::uint8_t>(block.track);
             index[p + 1] = static_cast<std::uint8_t>(block.sector);
             blocks += blocksFor(held);
         }
-        if (data.size() > offset) found.leftOver = data.size() - offset;
+        if (data.size() > layout.end) found.leftOver = data.size() - layout.end;
         if (!writeChain(index, block)) return damaged();
         ++blocks;
     }
@@ -97,6 +93,7 @@ bool Disk::importCvt(std::span<const std::uint8_t> data, std::int64_t position, 
     entry.setBlockCount(static_cast<std::uint16_t>(std::min<std::uint64_t>(blocks, 0xffff)));
     if (!insertEntry(position, entry)) return damaged();
     group.commit("Insert File");
+    leftOutEmptyBlocks_.insert(leftOutEmptyBlocks_.end(), leftOut.begin(), leftOut.end());
     if (gaps) *gaps = found;
     return true;
 }

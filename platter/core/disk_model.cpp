@@ -157,7 +157,15 @@ disk_damage_t Disk::damage(const directory_handle_t& directory) const {
     const std::vector<std::string> own = directoryNotes(directory);
     report.notes.insert(report.notes.end(), own.begin(), own.end());
     report.notes.insert(report.notes.end(), openerNotes_.begin(), openerNotes_.end());
+    report.openedFromPart = openedFromPart_;
     return report;
+}
+
+void Disk::noteOpenedFromPart(const entry_read_t& read) {
+    auto told = std::make_shared<entry_read_t>(read);
+    told->streamed = read.size();
+    told->bytes = {};
+    openedFromPart_ = std::move(told);
 }
 
 // One look at each error byte the image has: those of its header and BAM that mark a read

@@ -163,6 +163,11 @@ bool DiskIDE64::isValidBlock(const track_sector_t& block) const {
 
 std::uint64_t DiskIDE64::blockOffset(const track_sector_t& block) const { return sectorOfBlock(block) * kSectorBytes; }
 
+std::uint8_t* DiskIDE64::blockPointer(const track_sector_t& block) {
+    DataProvider* provider = dataProvider();
+    return provider && isValidBlock(block) ? provider->rangeAt(blockOffset(block), kSectorBytes) : nullptr;
+}
+
 std::string DiskIDE64::typeWord(const dir_entry_t& entry) const {
     switch (entry.typeByte()) {
         case 0: return "NONE";

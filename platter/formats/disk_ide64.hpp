@@ -46,7 +46,12 @@ public:
     bool importFile(std::span<const std::uint8_t, 16> name, std::int64_t position, std::span<const std::uint8_t> data,
                     std::uint8_t recordLength, const container_format_t* row) override;
 
-    // Sectors: block {sector, track} is sector number track x 256 + sector.
+    // Sectors: block {sector, track} is sector number track x 256 + sector, all 512 bytes of it;
+    // directories and block lists link through bits of their records, never a sector's first bytes.
+    std::uint64_t blockSize() const override { return kSectorBytes; }
+    bool hasLinkBytes() const override { return false; }
+    // Asked for as a range: a provider's pointer reaches one 256-byte block.
+    std::uint8_t* blockPointer(const track_sector_t& block) override;
     std::uint64_t blocksFree() const override { return 0; }
     bool isValidBlock(const track_sector_t& block) const override;
     bool isBlockFree(const track_sector_t& /*block*/) const override { return false; }

@@ -20,7 +20,7 @@ struct track_period_t {
 // For a dump longer than one revolution: compares the first L bytes with the
 // last L bytes for every L below 2048 and keeps the longest run of equal bytes;
 // the revolution runs from that run's first byte to where its window begins.
-// nullopt when no two bytes agree.
+// nullopt when no two bytes agree. It costs a few passes over a dump that repeats.
 std::optional<track_period_t> findTrackPeriod(std::span<const std::uint8_t> track);
 
 }  // namespace platter

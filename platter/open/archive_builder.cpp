@@ -46,10 +46,12 @@ open_result_t archiveToDisk(const std::vector<std::uint8_t>& bytes, const std::f
         nameDiskAfter(*disk, path);
         disk->setPathForFormat(path);
         ArchiveDamage damage;
-        const archive_source_t source{bytes, build.typeId, build.title, &damage};
+        std::string unread;
+        const archive_source_t source{bytes, build.typeId, build.title, &damage, &unread};
         const import_result_t result = line->importArchive(*disk, source);
         if (result == import_result_t::full) continue;
         if (result == import_result_t::damaged) return {};
+        if (result == import_result_t::unread) return {nullptr, unread};
         shrinkNativeImage(*disk);
         // An importer that named what it found has said it all.
         if (result == import_result_t::partial && damage.empty()) damage.note(kPartlyExpandedText);
@@ -59,6 +61,10 @@ open_result_t archiveToDisk(const std::vector<std::uint8_t>& bytes, const std::f
         return {std::move(disk), {}};
     }
     return {};
+}
+
+std::string notExpandedText(const open_result_t& result) {
+    return result.failure.empty() ? "could not expand the archive." : result.failure;
 }
 
 format_id archiveFormatOfType(std::uint32_t typeId) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platter/ids/format_id.hpp"
@@ -23,11 +24,16 @@ struct archive_build_t {
 // last error 13 (kErrArchiveImport) and what its importer found in the damage report: each file
 // stored short or without its data is named (and reads so), as are files that fail the
 // archive's checksum (kept as decoded) and bytes no file accounts for; kPartlyExpandedText
-// when the importer could say no more. A damaged one gives no image. A DNP is cut to the
+// when the importer could say no more. A damaged one gives no image, nor does one of a form zt
+// does not read, whose failure says which ("header level 2 is not read"). A DNP is cut to the
 // tracks it uses.
 // The image comes back unmodified.
 open_result_t archiveToDisk(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& path, format_id id,
                             const archive_build_t& build = {});
+
+// Why an archive gave no image, as every command says it: what zt does not read in it, or
+// "could not expand the archive." for one that is damaged.
+std::string notExpandedText(const open_result_t& result);
 
 // The same, keyed by an identified type id whose registry kind is an archive; no image and no
 // failure text for other types.

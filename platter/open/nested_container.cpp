@@ -16,12 +16,21 @@ namespace platter {
 
 namespace {
 
-// An expanded archive is named after its entry.
-open_result_t expandArchive(const Disk::bytes_t& data, format_id id, const archive_build_t& build,
+// An expanded archive is named after its entry, and says so when its entry was read in part.
+open_result_t expandArchive(const entry_read_t& read, format_id id, const archive_build_t& build,
                             const dir_entry_t& entry) {
-    open_result_t expanded = archiveToDisk(data, "{memory}", id, build);
-    if (expanded.disk) expanded.disk->setDiskName(entry.name());
+    open_result_t expanded = archiveToDisk(read.bytes, "{memory}", id, build);
+    if (!expanded.disk) return expanded;
+    expanded.disk->setDiskName(entry.name());
+    if (!read.whole()) expanded.disk->noteOpenedFromPart(read);
     return expanded;
+}
+
+// The set the entry is a part of. A part that is not whole is one the set cannot read, as it
+// reads its other parts.
+open_result_t openSetOfPart(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry,
+                            const entry_read_t& read) {
+    return openZipcodeSet(disk, directory, entry, read.whole() ? &read.bytes : nullptr);
 }
 
 // Identified as a kind that holds files (not a disk image), which no importer expands.
@@ -34,12 +43,12 @@ bool isUnsupportedArchive(std::uint32_t type) {
 
 // The data expanded as the entry's name says: a zipcode part, or the archive row of its extension.
 open_result_t openByEntryName(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry,
-                              const Disk::bytes_t& data) {
-    if (data.empty()) return {};
-    if (isZipcodePartEntry(entry)) return openZipcodeSet(disk, directory, entry, &data);
+                              const entry_read_t& read) {
+    if (read.bytes.empty()) return {};
+    if (isZipcodePartEntry(entry)) return openSetOfPart(disk, directory, entry, read);
     const container_format_t* row = formatByExtension(forge::toLower(nameExtension(entry.name())));
     if (!row || !(row->category & kCategoryArchive)) return {};
-    return expandArchive(data, row->id, {}, entry);
+    return expandArchive(read, row->id, {}, entry);
 }
 
 }  // namespace
@@ -51,23 +60,27 @@ nested_kind nestedKindOf(const Disk& disk, const dir_entry_t& entry) {
 }
 
 nested_open_t openNestedContainer(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry) {
-    // Only a whole file is expanded: the part of one would read as a whole archive.
-    entry_read_t read = disk.readEntry(directory, entry);
-    Disk::bytes_t data;
-    if (read.whole()) data = std::move(read.bytes);
-    const std::uint32_t type = data.empty() ? 0 : firstIdentifiedType(data);
-    if (formatIdForType(type) == format_id::zipcode) return {openZipcodeSet(disk, directory, entry, &data)};
+    // The bytes cat of the entry gives, whole or cut short, are what is identified and expanded.
+    const entry_read_t read = disk.readEntry(directory, entry);
+    const bool nothingRead = read.bytes.empty() && !read.whole();
+    const std::uint32_t type = read.bytes.empty() ? 0 : firstIdentifiedType(read.bytes);
+    if (formatIdForType(type) == format_id::zipcode || (nothingRead && isZipcodePartEntry(entry)))
+        return {openSetOfPart(disk, directory, entry, read)};
+    if (nothingRead)
+        return {{nullptr, quotedName(entry.name()) + ": could not expand the archive: the entry could not be read"}};
     if (const format_id id = archiveFormatOfType(type); id != format_id::none) {
         archive_build_t build;
         build.typeId = type;
-        nested_open_t nested{expandArchive(data, id, build, entry)};
-        if (!nested.disk) nested.failure = quotedName(entry.name()) + ": could not expand the archive.";
+        nested_open_t nested{expandArchive(read, id, build, entry)};
+        if (!nested.disk) nested.failure = quotedName(entry.name()) + ": " + notExpandedText(nested);
         return nested;
     }
     if (isUnsupportedArchive(type)) return {{}, nested_data::unsupportedArchive};
-    // No archive kind: the caller says so, whatever the attempt by the name found.
-    nested_open_t nested{openByEntryName(disk, directory, entry, data), nested_data::notArchive};
+    // No archive kind: the caller says so, whatever the attempt by the name found, but for an
+    // archive or set of the kind its name gives that opens whole, which is what it holds.
+    nested_open_t nested{openByEntryName(disk, directory, entry, read), nested_data::notArchive};
     nested.failure.clear();
+    if (nested.disk && nested.disk->damage().whole()) nested.data = nested_data::archive;
     return nested;
 }
 

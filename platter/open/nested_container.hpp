@@ -26,7 +26,8 @@ nested_kind nestedKindOf(const Disk& disk, const dir_entry_t& entry);
 
 // What identification made of the data of an entry named as an archive.
 enum class nested_data {
-    archive,             // a kind that expands: a failure text says why it did not
+    archive,             // a kind that expands (or the kind its name gives, which opened whole):
+                         // a failure text says why it did not
     unsupportedArchive,  // an archive kind nothing expands: not tried
     notArchive,          // no archive kind: tried as the kind the entry's name gives
 };
@@ -36,7 +37,9 @@ struct nested_open_t : open_result_t {
 };
 
 // Reads the data of a file entry of `directory` and expands the archive or zipcode set it holds,
-// named after the entry.
+// named after the entry. Data cut short are identified and expanded as far as they go, and the archive's report
+// names the cut (a part of a zipcode set cut short is read as the set's part that cannot be
+// read); an entry of which nothing could be read expands to nothing, with a failure text.
 nested_open_t openNestedContainer(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry);
 
 }  // namespace platter

@@ -7,6 +7,7 @@
 #include "platter/core/format_registry.hpp"
 #include "platter/fileid/file_types.hpp"
 #include "platter/fileid/type_ids.hpp"
+#include "platter/open/archive_builder.hpp"
 #include "platter/open/argument_file.hpp"
 #include "platter/open/format_classes.hpp"
 #include "platter/open/identified_format.hpp"
@@ -27,14 +28,15 @@ bool isUnbuiltImageKind(format_id id) {
 }
 
 // Why a container kind gave no container: a kind this build cannot open yet is said plainly, an
-// archive that could not be expanded in the words every command uses for it.
+// archive that could not be expanded in the words every command uses for it, or by what zt does
+// not read in it.
 forge::message_t notOpened(format_id id, const open_result_t& result, const std::string& name) {
     const container_format_t* row = formatById(id);
     if (isUnbuiltImageKind(id)) return error(name + ": " + formatName(id) + " images cannot be opened yet");
     // A kind with an opener of its own (a zipcode set) says why itself.
     const format_class_t* line = formatClass(id);
     if (line && line->open && !result.failure.empty()) return error(name + ": " + result.failure);
-    if (row && row->category == kCategoryArchive) return error(name + ": could not expand the archive.");
+    if (row && row->category == kCategoryArchive) return error(name + ": " + notExpandedText(result));
     if (!result.failure.empty()) return error(name + ": " + result.failure);
     return error(name + " ID'd as a supported format but failed to parse");
 }

@@ -91,13 +91,12 @@ decoded_set_t decodeParts(const zipcode_set_t& set, bool fortyTracks) {
         }
         if (partFive && !fortyTracks) continue;  // a 35-track set
         appendPartBlocks(disk, k, out.noData);
-        // Another part's file in the place of this one would fill the tracks of that part.
-        if (read) {
-            out.gaps.push_back("'" + part.name + "' is no zipcode part; its tracks are empty");
-            continue;
-        }
-        disk.setLastError(part.missing() ? kErrOpenFile : kErrHostRead);
-        out.gaps.push_back(missingPartNote(part));
+        // Another part's file in the place of this one is not decoded: it would fill the
+        // tracks of that part.
+        const bool holdsOther =
+            part.state == zipcode_part_state::anotherPart || part.state == zipcode_part_state::noPart;
+        if (!holdsOther) disk.setLastError(part.missing() ? kErrOpenFile : kErrHostRead);
+        out.gaps.push_back(emptyPartNote(set, k));
     }
     return out;
 }
@@ -153,7 +152,7 @@ open_result_t openZipcodeSet(const Disk& disk, const directory_handle_t& directo
     for (unsigned k = 1; k <= set.parts.size(); ++k) {
         zipcode_part_t& part = set.parts[k - 1];
         if (bytes && name[0] == '0' + k) {
-            takePartBytes(part, *bytes, false);
+            takePartBytes(set, k, *bytes);
             continue;
         }
         std::array<std::uint8_t, dir_entry_t::kNameLength> partName;
@@ -164,7 +163,7 @@ open_result_t openZipcodeSet(const Disk& disk, const directory_handle_t& directo
         if (!sibling) continue;
         entry_read_t read = disk.readEntry(directory, sibling->entry);
         if (read.whole() && !read.bytes.empty())
-            takePartBytes(part, std::move(read.bytes), false);
+            takePartBytes(set, k, std::move(read.bytes));
         else
             part.state = zipcode_part_state::unreadable;
     }

@@ -18,7 +18,7 @@ zip6_set_image_t unpackZip6Set(const zipcode_set_t& set) {
         const zipcode_part_t& part = set.parts[k];
         const zip6_part_tracks_t& tracks = unpacked.parts[k];
         if (part.state != zipcode_part_state::read) {
-            image.notes.push_back(missingPartNote(part));
+            image.notes.push_back(emptyPartNote(set, static_cast<unsigned>(k + 1)));
         } else if (tracks.cutShort()) {
             const std::uint64_t empty = tracks.announced - tracks.written;
             image.notes.push_back("zipcode part '" + part.name + "' is cut short; " + std::to_string(empty) +

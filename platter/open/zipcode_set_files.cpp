@@ -50,16 +50,23 @@ zipcode_set_t findZipcodeSet(const std::string& path) {
     return set;
 }
 
-void takePartBytes(zipcode_part_t& part, std::vector<std::uint8_t> bytes, bool sixParts) {
-    part.state = holdsNoBlock(bytes.size(), sixParts) ? zipcode_part_state::tooShort : zipcode_part_state::read;
+void takePartBytes(zipcode_set_t& set, unsigned number, std::vector<std::uint8_t> bytes) {
+    zipcode_part_t& part = set.parts[number - 1];
+    if (holdsNoBlock(bytes.size(), set.sixParts))
+        part.state = zipcode_part_state::tooShort;
+    else if (set.sixParts || loadsAsZip4Part(bytes, number))
+        part.state = zipcode_part_state::read;
+    else
+        part.state =
+            loadsAsZip4Part(bytes, number == 1 ? 2 : 1) ? zipcode_part_state::anotherPart : zipcode_part_state::noPart;
     part.bytes = std::move(bytes);
 }
 
 void readZipcodeParts(zipcode_set_t& set, unsigned givenNumber, const std::vector<std::uint8_t>* given) {
-    for (std::size_t k = 1; k <= set.parts.size(); ++k) {
+    for (unsigned k = 1; k <= set.parts.size(); ++k) {
         zipcode_part_t& part = set.parts[k - 1];
         if (given && k == givenNumber) {
-            takePartBytes(part, *given, set.sixParts);
+            takePartBytes(set, k, *given);
             continue;
         }
         if (part.state != zipcode_part_state::found) continue;
@@ -68,13 +75,23 @@ void readZipcodeParts(zipcode_set_t& set, unsigned givenNumber, const std::vecto
             part.state = zipcode_part_state::unreadable;
             continue;
         }
-        takePartBytes(part, std::move(file.data), set.sixParts);
+        takePartBytes(set, k, std::move(file.data));
     }
 }
 
-std::string missingPartNote(const zipcode_part_t& part) {
+std::string emptyPartNote(const zipcode_set_t& set, unsigned number) {
+    const zipcode_part_t& part = set.parts[number - 1];
+    const std::string quoted = "'" + part.name + "'";
+    if (part.state == zipcode_part_state::noPart) return quoted + " is no zipcode part; its tracks are empty";
+    if (part.state == zipcode_part_state::anotherPart) {
+        const std::string missing = "; part " + std::to_string(number) + " is missing and its tracks are empty";
+        if (number == 1) return "zipcode part " + quoted + " loads as the later parts do" + missing;
+        const zipcode_part_t& first = set.parts.front();
+        const std::string copy = first.state == zipcode_part_state::read ? ", as '" + first.name + "' does" : "";
+        return "zipcode part " + quoted + " loads as part 1" + copy + missing;
+    }
     const char* what = part.missing() ? "is missing" : "could not be read";
-    return "zipcode part '" + part.name + "' " + what + "; its tracks are empty";
+    return "zipcode part " + quoted + " " + what + "; its tracks are empty";
 }
 
 }  // namespace platter

@@ -18,6 +18,11 @@ enum class zipcode_part_state : std::uint8_t {
     found,       // a file that is there, not read yet
     unreadable,  // one that could not be read
     read,
+    // A four/five-part part read whose load address is that of another part (part 1's in a
+    // later part's place, a later part's in part 1's): a copy of that part, and this one is
+    // missing as well.
+    anotherPart,
+    noPart,  // a four/five-part part read whose load address is no part's
 };
 
 struct zipcode_part_t {
@@ -50,14 +55,19 @@ zipcode_set_t findZipcodeSet(const std::string& path);
 zipcode_set_t namedZipcodeSet(const std::string& directory, const std::string& name, bool sixParts);
 
 // Reads every part found; `given`, when set, are the bytes of part `givenNumber` (1-6),
-// already read. A part whose bytes are too short to hold a block becomes missing.
+// already read. A part whose bytes are too short to hold a block becomes missing, and a
+// four/five-part part is taken by its load address alone (`loadsAsZip4Part`): one of another
+// part's or of none is no part of its place.
 void readZipcodeParts(zipcode_set_t& set, unsigned givenNumber = 0, const std::vector<std::uint8_t>* given = nullptr);
 
-// Sets a part's state from the bytes it holds: read, or too short.
-void takePartBytes(zipcode_part_t& part, std::vector<std::uint8_t> bytes, bool sixParts);
+// Sets the state of part `number` (1-6) of the set from the bytes it holds: read, too short,
+// or for a four/five-part set another part or none.
+void takePartBytes(zipcode_set_t& set, unsigned number, std::vector<std::uint8_t> bytes);
 
-// The note of a part that is missing or could not be read, whose tracks are empty:
-// "zipcode part '2!NAME' is missing; its tracks are empty".
-std::string missingPartNote(const zipcode_part_t& part);
+// The note of part `number` (1-6), whose tracks are empty as it is missing, could not be read
+// or holds no part of its place: "zipcode part '2!NAME' is missing; its tracks are empty",
+// "zipcode part '2!NAME' loads as part 1, as '1!NAME' does; part 2 is missing and its tracks
+// are empty".
+std::string emptyPartNote(const zipcode_set_t& set, unsigned number);
 
 }  // namespace platter

@@ -58,6 +58,8 @@ struct file_selector {
     std::vector<file_selector> children;
     // Entry indices given (by index) or matched (by filename, when processed).
     std::set<std::uint64_t> indices;
+    // Those given alone, not as part of a range: each must name an entry.
+    std::set<std::uint64_t> loneIndices;
     std::vector<track_sector_t> blocks;  // block data, in the order written
     bool wholeBlocks = true;             // false: "~", data without link bytes
     std::uint64_t frame = 0;             // index into the processed frames

@@ -11,6 +11,7 @@
 #include "forge/strings.hpp"
 #include "platter/core/area_fault_text.hpp"
 #include "platter/core/disk.hpp"
+#include "platter/core/dir_entry.hpp"
 #include "platter/open/nested_container.hpp"
 #include "platter/petscii/petscii_text.hpp"
 
@@ -31,6 +32,12 @@ std::string quotedNode(std::string_view prefix, const file_selector& node) {
 
 std::string cannotDescend(const file_selector& node) {
     return quotedNode("error: couldn't descend into entry matched by selector: ", node);
+}
+
+// Whether the slot at `index` of the frame's directory holds an entry (one never used holds none).
+bool holdsEntry(const selection_frame_t& frame, std::uint64_t index) {
+    const directory_slot_t* slot = frame.disk->entries(frame.directory).entry(index, frame.disk->includeEmpty());
+    return slot && !isEmptyEntry(slot->entry);
 }
 
 }  // namespace
@@ -68,6 +75,10 @@ void CbmSelection::resetFrames() {
 bool CbmSelection::applySelector(file_selector& node) {
     const selection_frame_t* frame = frameOf(node);
     if (!frame) return fail(cannotDescend(node));
+    // A chain is followed, and "~" drops, the two link bytes a block begins with.
+    const bool chain = node.kind == SelectorKind::DirectoryChain || node.kind == SelectorKind::BlockChain;
+    if (!frame->disk->hasLinkBytes() && (chain || !node.wholeBlocks))
+        return fail(quotedNode("error: the sectors of this container carry no link bytes: ", node));
     switch (node.kind) {
         case SelectorKind::ByFilename: applyByFilename(node, *frame); break;
         case SelectorKind::ByIndex:
@@ -110,10 +121,15 @@ void CbmSelection::applyByFilename(file_selector& node, const selection_frame_t&
     if (!node.indices.empty()) node.everMatched = true;
 }
 
+// An index given alone names an entry; a range takes the entries in it and passes empty slots.
 bool CbmSelection::applyByIndex(file_selector& node, const selection_frame_t& frame) {
     const std::uint64_t count = frame.disk->entryCount(frame.directory, frame.disk->includeEmpty());
     for (const std::uint64_t index : node.indices) {
         if (index >= count) return fail(quotedNode("error: index number is out of range for the container: ", node));
+        if (node.loneIndices.contains(index) && !holdsEntry(frame, index)) {
+            const std::string prefix = "error: index " + std::to_string(index) + " names no entry of the container: ";
+            return fail(quotedNode(prefix, node));
+        }
         ++(node.negated ? entriesExcluded_ : entriesSelected_);
     }
     return true;

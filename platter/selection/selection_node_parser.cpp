@@ -118,6 +118,7 @@ bool parseIndices(file_selector& node, std::string_view work, const Failure& fai
         if (!from) return fail("error: invalid index number: ", work);
         node.kind = SelectorKind::ByIndex;
         node.first = node.second = *from;
+        if (parts.size() == 1) node.loneIndices.insert(*from);
         if (parts.size() == 2) {
             const auto to = readNumber(parts[1]);
             if (!to) return fail("error: invalid ending index number: ", work);

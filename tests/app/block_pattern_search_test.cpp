@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,7 @@ namespace app {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr std::size_t kBlock = BlockPatternSearch::kBlockSize;
+constexpr std::size_t kBlock = BlockPatternSearch::kLinkedBlockSize;
 
 struct hit_t {
     std::size_t block;
@@ -22,11 +23,16 @@ struct hit_t {
 
 std::vector<hit_t> scan(const Bytes& pattern, const Bytes& run, std::size_t limit = SIZE_MAX) {
     std::vector<hit_t> hits;
-    BlockPatternSearch(pattern).scan(run, [&](const block_hit_t& hit) {
+    BlockPatternSearch(pattern, kBlock, true).scan(run, [&](const block_hit_t& hit) {
         hits.push_back({hit.block, hit.offset, hit.partial});
         return hits.size() < limit;
     });
     return hits;
+}
+
+std::optional<std::size_t> continuedStart(const Bytes& pattern, const Bytes& block, std::size_t first,
+                                          const Bytes& next) {
+    return BlockPatternSearch(pattern, block.size(), true).continuedStart(block, first, next);
 }
 
 // The rule, block by block and byte by byte.
@@ -50,6 +56,19 @@ std::vector<hit_t> reference(const Bytes& pattern, const Bytes& run) {
         }
     }
     return hits;
+}
+
+// Where a match runs from the block's end into `next`: the leftmost start from `first` on.
+std::optional<std::size_t> continuedReference(const Bytes& pattern, const Bytes& block, std::size_t first,
+                                              const Bytes& next) {
+    Bytes joined(block);
+    joined.insert(joined.end(), next.begin(), next.end());
+    for (std::size_t p = first; p < block.size(); ++p) {
+        if (p + pattern.size() > block.size() && p + pattern.size() <= joined.size() &&
+            std::equal(pattern.begin(), pattern.end(), joined.begin() + static_cast<std::ptrdiff_t>(p)))
+            return p;
+    }
+    return std::nullopt;
 }
 
 Bytes text(std::string_view s) { return {s.begin(), s.end()}; }
@@ -98,6 +117,41 @@ TEST(BlockPatternSearch, SameHitsAsTheRuleOnRandomBlocks) {
             std::copy(pattern.begin(), pattern.end(), run.begin() + static_cast<std::ptrdiff_t>(at));
         }
         ASSERT_EQ(scan(pattern, run), reference(pattern, run)) << "round " << round;
+    }
+}
+
+// The state carried across a link is every partial match at the block's end, not only the
+// longest: "AA" then "AB" holds "AAB" from the second 'A'.
+TEST(BlockPatternSearch, AMatchAcrossTheLinkMayStartAtAnyPartialMatch) {
+    const Bytes aa = runWith(1, "AA", kBlock - 2);
+    EXPECT_EQ(continuedStart(text("AAB"), aa, kBlock - 2, text("AB")), kBlock - 1);
+    EXPECT_EQ(continuedStart(text("AAB"), runWith(1, "CA", kBlock - 2), kBlock - 1, text("AB")), kBlock - 1);
+    // The longest that completes is the leftmost match.
+    EXPECT_EQ(continuedStart(text("AAA"), aa, kBlock - 2, text("AA")), kBlock - 2);
+    // Where the partial matches start from; a rest the next data cannot hold; none at all.
+    EXPECT_EQ(continuedStart(text("AAA"), aa, kBlock - 1, text("AA")), kBlock - 1);
+    EXPECT_EQ(continuedStart(text("AAB"), aa, kBlock - 2, text("A")), std::nullopt);
+    EXPECT_EQ(continuedStart(text("AAB"), aa, kBlock - 2, text("xB")), std::nullopt);
+    EXPECT_EQ(continuedStart(text("A"), aa, kBlock - 2, text("A")), std::nullopt);
+}
+
+TEST(BlockPatternSearch, SameContinuationsAsTheRuleOnRandomBlocks) {
+    std::mt19937 random(57);
+    for (int round = 0; round < 2000; ++round) {
+        const auto letters = [&](std::size_t size) {
+            Bytes bytes(size);
+            for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>('a' + random() % 2);
+            return bytes;
+        };
+        const Bytes pattern = letters(1 + random() % (round % 4 == 0 ? 256 : 8));
+        Bytes block = letters(kBlock);
+        // The pattern's start at the end, so that partial matches are common.
+        const std::size_t cut = random() % std::min(pattern.size(), kBlock);
+        std::copy_n(pattern.begin(), cut, block.end() - static_cast<std::ptrdiff_t>(cut));
+        const Bytes next = letters(random() % 300);
+        const std::size_t first = kBlock - 1 - random() % 40;
+        ASSERT_EQ(continuedStart(pattern, block, first, next), continuedReference(pattern, block, first, next))
+            << "round " << round;
     }
 }
 

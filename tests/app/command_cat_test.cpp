@@ -41,8 +41,8 @@ TEST(BlockPart, LinkBytesAndTheLastBlockCut) {
     EXPECT_EQ(partSize(0, 10, false, true), 9u);  // bytes 2 to 10
     EXPECT_EQ(partSize(0, 255, false, true), 254u);
     EXPECT_EQ(partSize(0, 2, false, true), 1u);
-    EXPECT_EQ(partSize(0, 1, false, true), 0u);
-    EXPECT_EQ(partSize(0, 0, false, true), 0u);
+    EXPECT_EQ(partSize(0, 1, false, true), 254u);  // a byte that says no size keeps the block
+    EXPECT_EQ(partSize(0, 0, false, true), 254u);
     EXPECT_EQ(partSize(0, 1, false, false), 254u);  // tracks have no last block
 }
 
@@ -83,11 +83,11 @@ TEST_F(CatTest, SeqOnATerminalIsTextAndBinaryIsRefused) {
     EXPECT_EQ(errors_, "error: refusing to even attempt streaming binary data to a terminal.\n");
 }
 
-TEST_F(CatTest, ChainThatLoopsBackEndsWithAWarning) {
+TEST_F(CatTest, ChainThatLoopsBackEndsWithAnError) {
     image_[0] = 1;  // block 1/0 links to itself
     image_[1] = 0;
     EXPECT_EQ(cat("%%1.0", false).size(), 256u);
-    EXPECT_NE(errors_.find("warning: '%%1.0'"), std::string::npos);
+    EXPECT_EQ(errors_, "error: 'cat.d64': the chain from 1.0 turns back at block 1.0\n");
 }
 
 // A truncated image, opened by its extension as the command does: blocks
@@ -106,10 +106,41 @@ TEST_F(CatTest, BlocksPastATruncatedEndAreSkippedWithAWarning) {
     EXPECT_EQ(cat(open(), "%35.16,0", false).size(), 256u);
 }
 
-TEST_F(CatTest, ChainLinkPastTheImageEndsWithAWarning) {
+// A block of an IDE64 image or of a CFS partition is a whole 512-byte sector, numbered from 0/0
+// (the partition's blocks being the image's sectors of its area).
+TEST_F(CatTest, Ide64BlocksAreWholeSectors) {
+    const Bytes image = test_support::readFixture("cmd/x.hdd");
+    const auto sectors = [&](std::size_t first, std::size_t count) {
+        return std::string(image.begin() + static_cast<std::ptrdiff_t>(first * 512),
+                           image.begin() + static_cast<std::ptrdiff_t>((first + count) * 512));
+    };
+    const auto open = [] { return platter::openContainerFile(test_support::fixturePath("cmd/x.hdd")).disk; };
+    EXPECT_EQ(cat(open(), "%0.0", false), sectors(0, 1));
+    EXPECT_EQ(cat(open(), "%1.63,0.160", false), sectors(319, 1) + sectors(160, 1));
+    EXPECT_EQ(cat(open(), "%0", false), sectors(0, 256));
+    EXPECT_EQ(cat(open(), "%1", false), sectors(256, 64));
+    EXPECT_EQ(cat(open(), "PART1:%1.0;%1.63", false), sectors(256, 1) + sectors(319, 1));
+    EXPECT_EQ(errors_, "");
+}
+
+TEST_F(CatTest, ChainLinkPastTheImageEndsWithAnError) {
     image_[0] = 99;
     EXPECT_EQ(cat("%%~1.0", false).size(), 254u);
-    EXPECT_NE(errors_.find("warning:"), std::string::npos);
+    EXPECT_EQ(errors_, "error: 'cat.d64': the chain from 1.0 leaves the disk at 1.0 \u2192 99.2\n");
+}
+
+// "~" cuts a chain's last block at its byte; a byte of 0 or 1 says no size, so the block is
+// kept whole and the read of the chain names it; a single block says nothing.
+TEST_F(CatTest, ALastBlockThatSaysNoSizeIsKeptWhole) {
+    image_[1] = 1;  // ONE, block 1/0: 0/1
+    EXPECT_EQ(cat("%~1.0", false).size(), 254u);
+    EXPECT_EQ(errors_, "");
+    EXPECT_EQ(cat("%%~1.0", false).size(), 254u);
+    EXPECT_EQ(errors_,
+              "error: 'cat.d64': the chain from 1.0 gives its last block the byte 1, which says no size; its 1 block "
+              "was kept whole\n");
+    EXPECT_EQ(cat("%%1.0", false).size(), 256u);  // whole blocks cut nothing
+    EXPECT_EQ(errors_, "");
 }
 
 }  // namespace

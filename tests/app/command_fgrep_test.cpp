@@ -1,11 +1,16 @@
 #include "app/command_fgrep.hpp"
 
+#include "platter/core/data_provider.hpp"
 #include "platter/open/open_container.hpp"
 #include "tests/support/d64_image.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <tuple>
 
 namespace app {
 namespace {
@@ -100,6 +105,51 @@ TEST_F(FgrepSearch, RemainderLongerThanTheDataNeverMatches) {
     EXPECT_EQ(matches[0].linkSector, 1u);
     EXPECT_EQ(matches[1].sector, 1u);
     EXPECT_EQ(matches[1].offset, 2u);
+}
+
+// An IDE64 image's 512-byte sectors are searched whole from sector 0 on, as one stream in the
+// file's order: the matches are those of the file's own bytes, where a search resumes past the
+// match before, and one that runs on into the next sector names it. Read in place and, past
+// 4 MiB, in batches of 2048 sectors whose ends a match crosses.
+TEST(FgrepIde64, FindsEveryMatchOfTheFilesBytes) {
+    constexpr std::string_view kPattern = "QZQZQ";
+    constexpr std::size_t kHddSector = 512;
+    const Bytes fixture = test_support::readFixture("cmd/x.hdd");
+    for (const std::size_t size : {fixture.size(), std::size_t{5} << 20}) {
+        Bytes image(fixture);
+        image.resize(size);
+        const auto plant = [&](std::size_t at, std::string_view text) { std::memcpy(&image[at], text.data(), text.size()); };
+        plant(0, kPattern);                          // track 0
+        plant(kHddSector - 2, kPattern);                // sector 0 into 1
+        plant(256 * kHddSector - 4, "QZQZQZQZQ");       // track 0 into 1; the second half overlaps
+        plant(300 * kHddSector + 100, "QZQZQZQZQZ");    // two in one sector
+        if (size > fixture.size()) plant(2048 * kHddSector - 3, "QZQZQZQZQ");  // one batch into the next
+        plant(size - 3, "QZQ");                       // the last sector's end, with none after it
+        std::vector<fgrep_match_t> expected;
+        for (std::size_t p = 0; p + kPattern.size() <= size; ++p) {
+            if (std::memcmp(&image[p], kPattern.data(), kPattern.size()) != 0) continue;
+            const std::uint64_t sector = p / kHddSector;
+            const bool runsOn = p % kHddSector + kPattern.size() > kHddSector;
+            expected.push_back({sector / 256, sector % 256, runsOn ? (sector + 1) / 256 : 0,
+                                runsOn ? (sector + 1) % 256 : 0, p % kHddSector, runsOn});
+            p += kPattern.size() - 1;
+        }
+        const auto disk = platter::openImageOver(platter::format_id::ide64, "x.hdd",
+                                                 std::make_unique<platter::DataProvider>(image), true)
+                              .disk;
+        ASSERT_TRUE(disk);
+        CommandFgrep fgrep;
+        fgrep.settings.format = Format::ascii;
+        const std::vector<fgrep_match_t> found =
+            fgrep.searchDisk(fgrep.patternBytes(std::string(kPattern)), *disk, std::nullopt);
+        ASSERT_EQ(found.size(), expected.size()) << size;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const auto fields = [](const fgrep_match_t& m) {
+                return std::tuple(m.track, m.sector, m.linkTrack, m.linkSector, m.offset, m.continues);
+            };
+            EXPECT_EQ(fields(found[i]), fields(expected[i])) << size << " match " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 namespace intact_sweep {
 namespace {
 
-// Fixtures made damaged on purpose, by path below tests/data or by folder, with what they lack;
-// each must be named.
+// Fixtures made damaged on purpose, or holding what zt does not read, by path below tests/data
+// or by folder, with what they lack; each must be named.
 const std::map<std::string, std::string> kDamagedFixtures{
     {"archive/blocks.arc", "a file claims more blocks than the archive holds"},
     {"archive/blocks.spy", "files claim more bytes than the archive holds"},
@@ -30,6 +30,7 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"archive/five_junk.lnx", "bytes after the last file"},
     {"archive/header_cut.sda", "ends inside a header"},
     {"archive/no_end.wr3", "no end mark"},
+    {"archive/mixed_methods.lzh", "a file of a method zt does not expand"},
     {"archive/phantom.spy", "the directory names a file it does not hold"},
     {"archive/scratched_type.ark", "bytes no file accounts for"},
     {"archive/short_length.lbr", "bytes after the last file"},
@@ -66,8 +67,11 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"geos/cut.cvt", "cut short"},
     {"geos/last_byte.cvt", "a record's last-block byte says no size"},
     {"geos/long.cvt", "a record of more than 255 blocks"},
+    {"geowrite/empty_block_stored.cvt", "a record's last-block byte says no size"},
+    {"ls/arc_checksum.d64", "an archive inside whose file fails its checksum"},
     {"ls/archives.d64", "archives inside that are not whole"},
     {"ls/broken.d64", "chains that turn back"},
+    {"ls/lynx_cut.d81", "a Lynx archive inside whose chain leaves the disk"},
     {"ls/lynx_damaged.d64", "a damaged Lynx archive inside"},
     {"ls/sfx.d64", "archives inside that are not whole"},
     {"t64/claims.t64", "the header claims more entries than fit"},
@@ -82,6 +86,7 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"zipcode/gap/", "a part missing"},
     {"zipcode/short/", "parts missing"},
     {"zipcode/solo/", "parts missing"},
+    {"zipcode/twice/", "part 1 stored again as part 2, which is missing"},
 };
 
 const std::string* damagedReason(const std::string& relative) {

@@ -1,9 +1,11 @@
 // file, view and render of an image many times larger than what they may hold: each reads what
-// identification looks at and what ls reads of it, never the image whole.
+// identification looks at and what ls reads of it, never the image whole; zip, unar and test
+// refuse it after no more.
 
 #include "app/command_file.hpp"
 #include "app/command_render.hpp"
 #include "app/command_view.hpp"
+#include "app/startup.hpp"
 
 #include "tests/support/in_child.hpp"
 #include "tests/support/scratch_dir.hpp"
@@ -17,6 +19,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 namespace {
@@ -80,6 +84,38 @@ TEST(LargeImage, FileViewAndRenderReadWhatIdentificationLooksAt) {
             return listed == (name == "big.hdd") ? std::string() : "listed: " + std::to_string(listed);
         })) << name;
     }
+}
+
+// The whole program in the child, its error stream kept: empty when it exits 1 having said `refusal`.
+std::string refusalOf(std::vector<std::string> words, const std::string& refusal) {
+    words.insert(words.begin(), "zt");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    ::testing::internal::CaptureStderr();
+    const int status = runMain(static_cast<int>(argv.size()), argv.data());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    return status == 1 && said.find(refusal) != std::string::npos ? std::string() : "said: " + said;
+}
+
+TEST(LargeImage, ZipUnarAndTestRefuseItByWhatIdentificationReads) {
+    const test_support::ScratchDir scratch;
+    const std::string zipName = scratch.file("z").string();
+    const std::string disk = scratch.file("u.d64").string();
+    for (const std::string fixture : {"cmd/x.hdd", "cmd/k.d1m"}) {
+        // An IDE64 image, and a DHD's size behind a CMD floppy's first bytes.
+        const std::string path = scratch.copyFixture(fixture, fixture == "cmd/x.hdd" ? "big.hdd" : "big.dhd").string();
+        std::filesystem::resize_file(path, kSparseImageBytes);
+        EXPECT_TRUE(staysSmall([&] { return refusalOf({"zip", "-B", path, zipName}, "not a 35 or 40 track .d64"); }))
+            << path;
+        EXPECT_TRUE(staysSmall([&] { return refusalOf({"unar", path, disk}, "wasn't identified as a supported"); }))
+            << path;
+        EXPECT_TRUE(staysSmall([&] { return refusalOf({"test", path}, "as a geoWrite file."); })) << path;
+    }
+    // An archive is read whole, up to 64 MiB.
+    const std::string archive = scratch.copyFixture("archive/big.lzh", "big.lzh").string();
+    std::filesystem::resize_file(archive, kSparseImageBytes);
+    EXPECT_TRUE(staysSmall([&] { return refusalOf({"unar", archive, disk}, "is larger than 64 MiB"); }));
+    EXPECT_FALSE(std::filesystem::exists(disk));
 }
 
 }  // namespace

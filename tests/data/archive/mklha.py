@@ -3,6 +3,9 @@
 NAME, a 0 byte and the CBM type letter; an entry named "title" first is the
 archive's title, not a file. stored_end_early.lzh is stored.lzh with the
 size byte of its second header set to 0, the end mark, before the archive's end.
+Sound archives of forms zt does not read, kept out of the manifest: headers of
+level 1 (with an extension header), level 2 and level 0 with an extended area,
+and members packed with -lh5-, alone and between two that zt expands.
 
 Usage: mklha.py OUTDIR  (appends the expected entries to OUTDIR/expected.txt;
 the title's line has the index "title")
@@ -50,16 +53,20 @@ def big_text():
     return head + (line * 3000)[:150000 - len(head)]
 
 
-def write(outdir, work, archive, method, entries, manifest):
-    args = ["java", "-cp", f"{JAR}:{work}", "MkLha", os.path.join(outdir, archive), method]
-    for k, (name, letter, data) in enumerate(entries):
+def write(outdir, work, archive, method, entries, manifest=None, level=0):
+    """Each entry is (NAME, LETTER, DATA), or (NAME, LETTER, DATA, METHOD) for
+    another method than the archive's."""
+    args = ["java", "-cp", f"{JAR}:{work}", "MkLha", os.path.join(outdir, archive), str(level)]
+    for k, (name, letter, data, *own) in enumerate(entries):
         path = os.path.join(work, f"{archive}.{k}")
         with open(path, "wb") as f:
             f.write(data)
-        args += [name, letter, path]
+        args += [own[0] if own else method, name, letter, path]
     subprocess.run(args, check=True)
+    if manifest is None:
+        return
     index = 0
-    for k, (name, letter, data) in enumerate(entries):
+    for k, (name, letter, data, *_) in enumerate(entries):
         if k == 0 and name == "title":
             manifest.write(manifest_line(archive, "title", b"title", 1, data))
             continue
@@ -76,6 +83,42 @@ def damaged(outdir):
     whole[second] = 0
     with open(os.path.join(outdir, "stored_end_early.lzh"), "wb") as f:
         f.write(whole)
+
+
+def with_extended_area(outdir, source, archive):
+    """The level-0 archive `source` with the UNIX extended area after each
+    header's CRC: type 'U', minor version 0, time stamp, mode, user and group,
+    counted in the header size and its sum."""
+    with open(os.path.join(outdir, source), "rb") as f:
+        old = f.read()
+    area = b"U\x00" + (581126400).to_bytes(4, "little") + (0o100644).to_bytes(2, "little") + bytes(4)
+    out = bytearray()
+    at = 0
+    while at < len(old) and old[at] != 0:
+        size = old[at]
+        header = bytearray(old[at:at + size + 2]) + area
+        header[0] = size + len(area)
+        header[1] = sum(header[2:]) & 0xFF
+        packed = int.from_bytes(old[at + 7:at + 11], "little")
+        out += header + old[at + size + 2:at + size + 2 + packed]
+        at += size + 2 + packed
+    out += old[at:]
+    with open(os.path.join(outdir, archive), "wb") as f:
+        f.write(out)
+
+
+def other_forms(outdir, work):
+    write(outdir, work, "level1.lzh", "-lh1-", [("game", "p", text(400, 80))], level=1)
+    write(outdir, work, "level2.lzh", "-lh5-", [("game", "p", text(400, 81))], level=2)
+    write(outdir, work, "lh5.lzh", "-lh5-", [("game", "p", text(400, 82))])
+    write(outdir, work, "mixed_methods.lzh", "-lh1-", [
+        ("first", "s", text(300, 83)),
+        ("packed", "p", text(400, 84), "-lh5-"),
+        ("last", "s", noise(100, 85), "-lh0-"),
+    ])
+    write(outdir, work, "extended0_source.lzh", "-lh1-", [("game", "p", text(400, 86))])
+    with_extended_area(outdir, "extended0_source.lzh", "extended0.lzh")
+    os.remove(os.path.join(outdir, "extended0_source.lzh"))
 
 
 def main(outdir):
@@ -97,6 +140,7 @@ def main(outdir):
                 ("prog", "p", noise(300, 79)),
             ], manifest)
             write(outdir, work, "big.lzh", "-lh1-", [("big", "s", big_text())], manifest)
+        other_forms(outdir, work)
     damaged(outdir)
 
 

@@ -66,4 +66,18 @@ errors[offset(18, 1) // 256] = 5
 open("errors.d64", "wb").write(image + errors)
 PY
 
+# prefixes.d64: two files of three blocks whose first block ends, before the link, in "AA"
+# (aab) or "CA" (cab) and whose second block's data begin "AB": "AAB" runs across the link
+# in both, from the last byte of the first block (in aab, not from the longer "AA").
+for ends in AA CA; do
+    python3 - "$tmp/$ends.prg" "$ends" <<'PY'
+import sys
+data = bytearray(b"\x00\x20" + b"." * (3 * 254 - 2))
+data[252:256] = sys.argv[2].encode() + b"AB"
+open(sys.argv[1], "wb").write(bytes(data))
+PY
+done
+rm -f prefixes.d64
+cc1541 -q -n "prefixes" -i "pf 2a" -f aab -w "$tmp/AA.prg" -f cab -w "$tmp/CA.prg" prefixes.d64 >/dev/null
+
 printf 'just some notes\n' >notes.txt

@@ -21,3 +21,11 @@ build() {
 build doc doc.s doc.cvt
 build framed framed.s framed.cvt
 build version1 version1.s version1.cvt
+
+# empty_last_block.cvt: doc.cvt whose record 0, 254 bytes (its text, then zeros), is given as 2
+# blocks whose last holds nothing (last byte 1) and stored in 1, as a converter writes a record
+# that ends in an empty block: the records end exactly at the file's end.
+patch_bytes doc.cvt empty_last_block.cvt 508 0201
+# empty_block_stored.cvt: the same with that empty block stored (254 zeros after record 0): the
+# records then end a block before the file's end, which a record of 2 whole blocks fills.
+python3 -c "import sys; b = open('empty_last_block.cvt', 'rb').read(); open(sys.argv[1], 'wb').write(b[:1016] + bytes(254) + b[1016:])" empty_block_stored.cvt

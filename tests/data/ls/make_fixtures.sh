@@ -110,3 +110,26 @@ o = offset(t, s)
 img[o + 0], img[o + 1] = t, s    # the chain loops
 open(sys.argv[2], 'wb').write(img)
 PY
+
+# arc_checksum.d64: CHECKSUM.ARC (checksum.arc), whose file DAMAGED fails its checksum.
+rm -f arc_checksum.d64
+cc1541 -q -n "checksum" -i "ck 2a" -f checksum.arc -w ../archive/checksum.arc arc_checksum.d64 >/dev/null
+
+# sound_archives.d81: archives as cc1541 stores them on a 1581: FIVE.LNX (the Lynx archive
+# five.lnx, 31 blocks) and FILES.ARK (the Arkive files.ark, whose directory's dates leave it
+# unidentified). lynx_cut.d81: the same, with FIVE.LNX's chain leaving the disk after 11 blocks
+# (its 11th links to 99/0).
+rm -f sound_archives.d81 lynx_cut.d81
+cc1541 -q -n "archives" -i "ar 81" -f five.lnx -w ../archive/five.lnx -f files.ark -w ../archive/files.ark \
+    sound_archives.d81 >/dev/null
+python3 - sound_archives.d81 lynx_cut.d81 <<'PY'
+import sys
+from cbm_builder import d81_offset as at
+image = bytearray(open(sys.argv[1], "rb").read())
+entry = at(40, 3) + 2  # the first entry: type, first track and sector
+block = at(image[entry + 1], image[entry + 2])
+for _ in range(10):
+    block = at(image[block], image[block + 1])
+image[block:block + 2] = bytes((99, 0))
+open(sys.argv[2], "wb").write(image)
+PY

@@ -12,7 +12,7 @@ pattern 509 5 > "$tmp/f509.bin"
 cc1541 -q -n "base disk" -i "ab 2a" -f one -w "$tmp/f1.bin" -T SEQ -f seq254 -w "$tmp/f254.bin" \
     -T USR -f u255 -w "$tmp/f255.bin" -P -f locked -w "$tmp/f509.bin" "$tmp/game.d64"
 
-rm -rf '1!game' '2!game' '3!game' '4!game' zset.d64 solo gap cut short one five '../unzip/1!clash.d64'
+rm -rf '1!game' '2!game' '3!game' '4!game' zset.d64 solo gap twice cut short one five '../unzip/1!clash.d64'
 (cd "$tmp" && disk2zip game.d64 game)
 cp "$tmp/1!game" "$tmp/2!game" "$tmp/3!game" "$tmp/4!game" .
 # The peer reads its own set back into the image it came from.
@@ -29,6 +29,12 @@ cp '4!game' 'solo/4!solo'
 cp '1!game' 'gap/1!gap'
 cp '2!game' 'gap/2!gap'
 cp '3!game' 'gap/3!gap'
+# A set whose part 1 is stored twice, the second time as part 2, which is so missing.
+mkdir twice
+cp '1!game' 'twice/1!twice'
+cp '1!game' 'twice/2!twice'
+cp '3!game' 'twice/3!twice'
+cp '4!game' 'twice/4!twice'
 # A set whose part 2 (tracks 9-16) ends inside a record.
 mkdir cut
 cp '1!game' 'cut/1!cut'

@@ -27,6 +27,7 @@ struct collected_entry_t {
     std::vector<std::uint8_t> recordIndex;
     std::vector<vlir_record_t> records;
     std::optional<entry_loss_t> loss;
+    bool failsCheck = false;
 
     bool operator==(const collected_entry_t&) const = default;
 };
@@ -57,6 +58,7 @@ struct EntryCollector {
             copy.recordIndex.assign(entry.recordIndex.begin(), entry.recordIndex.end());
             copy.records = entry.records;
             copy.loss = entry.loss;
+            copy.failsCheck = entry.failsCheck;
             entries.push_back(std::move(copy));
             return answer;
         };
@@ -109,6 +111,7 @@ struct decoded_t {
     bytes_t title;
     std::vector<std::string> failedChecks;  // names up to their padding
     std::vector<std::string> notes;
+    std::string unread;
 };
 
 // Runs one decoder over the archive with a collecting sink.
@@ -121,8 +124,10 @@ inline decoded_t runDecoder(std::span<const std::uint8_t> archive, import_result
     out.result = (decoder.*decodeKind)();
     out.entries = std::move(collector.entries);
     out.title = decoder.title();
-    for (const entry_name_t& name : decoder.failedChecks()) out.failedChecks.push_back(shownName(name));
+    for (const collected_entry_t& entry : out.entries)
+        if (entry.failsCheck) out.failedChecks.push_back(entry.name);
     out.notes = decoder.notes();
+    out.unread = decoder.unread();
     return out;
 }
 

@@ -62,7 +62,7 @@ TEST(LhaDecoder, DamagedHeadersFailTheArchive) {
     bytes_t sum = good;
     sum[1] ^= 1;
     EXPECT_EQ(decodeLha(sum).result, import_result_t::damaged);
-    EXPECT_EQ(decodeLha(withEndMark(lhaEntry({.method = "-lh5-"}, text("some file data")))).result,
+    EXPECT_EQ(decodeLha(withEndMark(lhaEntry({.method = "-lh5 "}, text("some file data")))).result,
               import_result_t::damaged);
     // Cut inside the name and CRC.
     EXPECT_EQ(decodeLha(bytes_t(good.begin(), good.begin() + 27)).result, import_result_t::damaged);
@@ -77,6 +77,11 @@ TEST(LhaDecoder, WrongCheckValuesKeepTheData) {
     ASSERT_EQ(run.entries.size(), 1u);
     EXPECT_EQ(run.entries[0].data, text("data"));
     EXPECT_EQ(run.failedChecks, std::vector<std::string>{"FILE"});
+    // A leading title entry, which no file holds, is named by the archive.
+    run = decodeLha(withEndMark(lhaEntry({.name = "title", .crc = 0x1234}, text("data"))));
+    EXPECT_TRUE(run.entries.empty());
+    EXPECT_EQ(run.title, text("data"));
+    EXPECT_EQ(run.notes, std::vector<std::string>{"the title entry does not match its checksum"});
     // A stored entry claiming more than it holds gives what it holds.
     run = decodeLha(withEndMark(lhaEntry({.unpacked = 10}, text("data"))));
     ASSERT_EQ(run.entries.size(), 1u);
@@ -147,6 +152,89 @@ TEST(LhaDecoder, DamagedLaterHeaderIsNamed) {
     archive.push_back(9);
     run = decodeLha(archive);
     EXPECT_EQ(run.notes, std::vector<std::string>{"the archive ends inside the header after file 'first'"});
+}
+
+bytes_t joinedArchive(std::initializer_list<bytes_t> parts) {
+    bytes_t out;
+    for (const bytes_t& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+bytes_t withHeaderSum(bytes_t archive) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 2; i < archive[0] + 2u; ++i) sum += archive[i];
+    archive[1] = static_cast<std::uint8_t>(sum);
+    return archive;
+}
+
+// Sound archives of a header level or method zt does not read say which, and only damage gets
+// the damage words; a level-0 header is read as one whatever its level byte says. A file of
+// another method is passed over and named, and a later header of another level ends the
+// archive there.
+TEST(LhaDecoder, WhatIsNotReadIsNamedAsSuch) {
+    struct row_t {
+        const char* what;
+        bytes_t archive;
+        import_result_t result;
+        std::string unread;
+        std::vector<std::string> notes{};
+        std::size_t entries = 0;
+    };
+    const bytes_t first = lhaEntry({.name = "first"}, text("whole data"));
+    bytes_t levelOneByte = first;
+    levelOneByte[20] = 1;
+    bytes_t levelThree = lhaEntry({.method = "-lh5-"}, bytes_t(40, 1));
+    levelThree[0] = 4;  // the word size, where levels 0 to 2 keep their header size
+    levelThree[1] = 0;
+    levelThree[20] = 3;
+    bytes_t levelOneSum = readFixture("level1.lzh");
+    levelOneSum[1] ^= 1;
+    bytes_t levelTwoCut = readFixture("level2.lzh");
+    levelTwoCut.resize(30);
+    bytes_t levelSeven = first;
+    levelSeven[0] += 1;
+    levelSeven[20] = 7;
+    const bytes_t levelTwo = readFixture("level2.lzh");
+    const std::string bytesAfterFirst = std::to_string(levelTwo.size());
+    const std::vector<row_t> rows = {
+        {"a level-0 header whose level byte says 1",
+         withEndMark(withHeaderSum(levelOneByte)),
+         import_result_t::done,
+         "",
+         {},
+         1},
+        {"a lone -lh5- file", readFixture("lh5.lzh"), import_result_t::unread, "method -lh5- is not one zt expands"},
+        {"level 1 with an extension header", readFixture("level1.lzh"), import_result_t::unread,
+         "header level 1 is not read"},
+        {"level 2", levelTwo, import_result_t::unread, "header level 2 is not read"},
+        {"level 3", levelThree, import_result_t::unread, "header level 3 is not read"},
+        {"level 0 with an extended area", readFixture("extended0.lzh"), import_result_t::unread,
+         "header level 0 with an extended area is not read"},
+        {"a -lh5- file between two",
+         readFixture("mixed_methods.lzh"),
+         import_result_t::partial,
+         "",
+         {"file 'packed' was left out: method -lh5- is not one zt expands"},
+         2},
+        {"a level-2 header after a file",
+         joinedArchive({first, levelTwo}),
+         import_result_t::partial,
+         "",
+         {"header level 2 is not read: the " + bytesAfterFirst +
+          " bytes from the header after file 'first' to the end of the archive were left out"},
+         1},
+        {"level 1 with a wrong header sum", levelOneSum, import_result_t::damaged, ""},
+        {"level 2 cut inside its header", levelTwoCut, import_result_t::damaged, ""},
+        {"a level byte of 7", levelSeven, import_result_t::damaged, ""},
+    };
+    for (const row_t& row : rows) {
+        SCOPED_TRACE(row.what);
+        const decoded_t run = decodeLha(row.archive);
+        EXPECT_EQ(run.result, row.result);
+        EXPECT_EQ(run.unread, row.unread);
+        EXPECT_EQ(run.notes, row.notes);
+        EXPECT_EQ(run.entries.size(), row.entries);
+    }
 }
 
 // After the end mark only a transfer's padding may follow; other bytes belong to no file.

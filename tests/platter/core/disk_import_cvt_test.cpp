@@ -4,6 +4,7 @@
 // and data disagree is stored as far as it goes, and the gaps are counted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "platter/core/format_registry.hpp"
 #include "tests/support/d64_image.hpp"
 #include "tests/support/disk_reads.hpp"
+#include "tests/support/process.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 using test_support::readWhole;
 
@@ -269,6 +272,45 @@ TEST(DiskImportCvt, ARecordCountedShortLeavesItsRestOver) {
     ASSERT_TRUE(image.disk->importCvt(test_support::readFixture("geos/long.cvt"), 0, &gaps));
     EXPECT_EQ(gaps.leftOver, 44u * 254 + 100);
     EXPECT_EQ(gaps.missing, 0u);
+}
+
+// geowrite/empty_last_block.cvt gives record 0 (254 bytes) as 2 blocks whose last holds nothing
+// and stores 1: its records end at the file's end, so the converter left that block out. The
+// image stores the record's one full block, and the GEOS Convert form read from it is the file
+// again. Read afresh, the image holds a record of one full block, as cbmconvert extracts it.
+TEST(DiskImportCvt, ARecordWhoseEmptyLastBlockTheFileLeftOutReadsWhole) {
+    const bytes_t file = test_support::readFixture("geowrite/empty_last_block.cvt");
+    TestImage image = TestImage::blank();
+    convert_record_gaps_t gaps;
+    ASSERT_TRUE(image.disk->importCvt(file, 0, &gaps));
+    EXPECT_FALSE(gaps.any());
+    dir_entry_t entry;
+    ASSERT_TRUE(image.disk->getEntry(0, false, entry));
+    EXPECT_EQ(entry.blockCount(), 1 + 1 + 1 + 1);
+
+    // The entry's block addresses and count (file bytes 1-2, 19-20 and 28-29) are the image's.
+    const auto withAddressesOf = [](bytes_t convert, const bytes_t& from) {
+        for (const std::size_t at : {1u, 2u, 19u, 20u, 28u, 29u}) convert[at] = from[at];
+        return convert;
+    };
+    EXPECT_EQ(withAddressesOf(convertForm(*image.disk, 0), file), file);
+
+    bytes_t fullBlock = file;
+    fullBlock[508] = 1;
+    fullBlock[509] = 0xff;
+    TestImage reread = TestImage::fromBytes(image.bytes());
+    EXPECT_EQ(withAddressesOf(convertForm(*reread.disk, 0), fullBlock), fullBlock);
+
+    if (!test_support::haveProgram("/usr/bin/cbmconvert")) GTEST_SKIP() << "cbmconvert missing";
+    const test_support::ScratchDir dir;
+    dir.write("image.d64", image.bytes());
+    std::filesystem::create_directory(dir.file("out"));
+    test_support::runCommand("cd " + dir.file("out").string() + " && cbmconvert -v0 -N -d ../image.d64");
+    std::vector<bytes_t> extracted;
+    for (const auto& item : std::filesystem::directory_iterator(dir.file("out")))
+        extracted.push_back(test_support::readBytes(item.path()));
+    ASSERT_EQ(extracted.size(), 1u);
+    EXPECT_EQ(withAddressesOf(extracted[0], fullBlock), fullBlock);
 }
 
 TEST(DiskImportCvt, AFullImageSaysSo) {

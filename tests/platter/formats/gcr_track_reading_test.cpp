@@ -146,6 +146,100 @@ TEST(GcrTrackChecks, TrackPeriodOfARepeatedDump) {
     EXPECT_FALSE(findTrackPeriod(gcr_bytes_t{}));
 }
 
+// The period by its definition, window by window: for every L up to 2047 and half the dump, the
+// first L bytes against the last L; the longest run of equal bytes wins, the first of the
+// shortest window among equals, and the revolution runs from its start to where its window begins.
+std::optional<track_period_t> periodOfEveryWindow(const gcr_bytes_t& track) {
+    std::optional<track_period_t> best;
+    std::size_t bestRun = 0;
+    for (std::size_t window = 1; window <= std::min<std::size_t>(2047, track.size() / 2); ++window) {
+        const std::size_t shift = track.size() - window;
+        for (std::size_t i = 0, run = 0; i < window; ++i) {
+            run = track[i] == track[shift + i] ? run + 1 : 0;
+            if (run > bestRun) {
+                bestRun = run;
+                best = track_period_t{i + 1 - run, shift - (i + 1 - run)};
+            }
+        }
+    }
+    return best;
+}
+
+// A revolution whose runs of 0xFF past the first `keptSyncs` became gap bytes.
+gcr_bytes_t withSyncsUpTo(gcr_bytes_t revolution, std::size_t keptSyncs) {
+    std::size_t syncs = 0;
+    bool inSync = false;
+    for (std::uint8_t& byte : revolution) {
+        if (byte != 0xFF) {
+            inSync = false;
+            continue;
+        }
+        if (!inSync) ++syncs;
+        inSync = true;
+        if (syncs > keptSyncs) byte = 0x55;
+    }
+    return revolution;
+}
+
+TEST(GcrTrackChecks, TrackPeriodOfDumpsWithFewSyncsOrNone) {
+    // Sectors that differ, and the empty sectors of a blank disk, which repeat round the track.
+    const gcr_bytes_t patterned = patternD64();
+    const gcr_bytes_t blank(testing::kSize35, 0);
+    for (const std::uint64_t track : {1u, 18u, 25u, 31u}) {
+        for (const gcr_bytes_t* d64 : {&patterned, &blank}) {
+            const gcr_bytes_t clean = testing::encodeTrack(*d64, track);
+            for (const std::size_t syncs : {2u, 0u}) {
+                const gcr_bytes_t revolution = withSyncsUpTo(clean, syncs);
+                ASSERT_EQ(std::count(revolution.begin(), revolution.end(), 0xFF), syncs == 0 ? 0 : 10);
+                for (const std::size_t rotation : {0u, 600u, 5000u}) {
+                    const gcr_bytes_t dump = testing::nibDump(revolution, rotation);
+                    const std::optional<track_period_t> period = findTrackPeriod(dump);
+                    ASSERT_TRUE(period);
+                    EXPECT_EQ(period->start, 0u) << track << " " << syncs << " " << rotation;
+                    EXPECT_EQ(period->length, revolution.size()) << track << " " << syncs << " " << rotation;
+                }
+            }
+        }
+    }
+}
+
+TEST(GcrTrackChecks, TrackPeriodIsThatOfEveryWindowWhateverTheDump) {
+    std::mt19937 random(11);
+    std::vector<gcr_bytes_t> dumps;
+    for (const std::size_t size : {0u, 1u, 2u, 3u, 17u, 40u, 4095u, 8192u}) {
+        for (const unsigned values : {1u, 2u, 3u, 256u}) {
+            gcr_bytes_t dump(size);
+            for (std::uint8_t& byte : dump) byte = static_cast<std::uint8_t>(random() % values);
+            dumps.push_back(dump);
+            // Runs of sync bytes over it, and the same repeated after a revolution, a few bytes changed.
+            for (std::size_t i = 0; i + 6 < size; i += 97 + random() % 300) std::fill_n(dump.begin() + static_cast<std::ptrdiff_t>(i), 5, 0xFF);
+            dumps.push_back(dump);
+            if (size < 40) continue;
+            const std::size_t revolution = size / 2 + random() % (size / 2);
+            for (std::size_t i = revolution; i < size; ++i) dump[i] = dump[i - revolution];
+            for (int flips = 0; flips < 4; ++flips) dump[random() % size] ^= 1;
+            dumps.push_back(dump);
+        }
+    }
+    // Short dumps of few byte values, where runs of equal length are many.
+    for (unsigned count = 0; count < 400; ++count) {
+        gcr_bytes_t dump(2 + random() % 300);
+        for (std::uint8_t& byte : dump) byte = static_cast<std::uint8_t>(random() % (2 + count % 3));
+        dumps.push_back(dump);
+    }
+    // Real tracks: one whose empty sectors repeat round it, and a clean one.
+    dumps.push_back(testing::nibDump(testing::encodeTrack(gcr_bytes_t(testing::kSize35, 0), 3), 2000));
+    dumps.push_back(testing::nibDump(testing::encodeTrack(patternD64(), 31), 77));
+    for (const gcr_bytes_t& dump : dumps) {
+        const std::optional<track_period_t> expected = periodOfEveryWindow(dump);
+        const std::optional<track_period_t> period = findTrackPeriod(dump);
+        ASSERT_EQ(period.has_value(), expected.has_value()) << dump.size();
+        if (!expected) continue;
+        EXPECT_EQ(period->start, expected->start) << dump.size();
+        EXPECT_EQ(period->length, expected->length) << dump.size();
+    }
+}
+
 TEST(GcrTrackTable, G64EntriesPastTheEndOfTheFileAreListedAsCut) {
     const gcr_bytes_t d64 = patternD64();
     gcr_bytes_t g64 = testing::makeG64({{0, testing::encodeTrack(d64, 1)},

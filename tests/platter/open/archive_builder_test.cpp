@@ -194,6 +194,21 @@ TEST(ArchiveBuilder, ArchiveEntriesOfAnImageAreEntered) {
     const open_result_t none = openNestedContainer(disk, (disk).currentDirectory(), entry);
     EXPECT_EQ(none.disk, nullptr);
     EXPECT_EQ(none.failure, "'broken.lzh': could not expand the archive.");
+
+    // Cut after its second block, GAMES.LNX expands from the 508 bytes read, which its report
+    // holds; an entry of which nothing can be read expands to nothing.
+    ASSERT_TRUE(disk.getEntry(0, false, entry));
+    const std::uint8_t* first = image.block(entry.bytes[3], entry.bytes[4]);
+    image.block(first[0], first[1])[0] = 99;
+    const open_result_t part = openNestedContainer(disk, (disk).currentDirectory(), entry);
+    ASSERT_NE(part.disk, nullptr);
+    const std::shared_ptr<const entry_read_t> read = part.disk->damage().openedFromPart;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->stop.end, chain_end::leaves);
+    EXPECT_EQ(read->size(), 508u);
+    entry.bytes[3] = 99;
+    EXPECT_EQ(openNestedContainer(disk, (disk).currentDirectory(), entry).failure,
+              "'games.lnx': could not expand the archive: the entry could not be read");
 }
 
 }  // namespace

@@ -61,8 +61,7 @@ sweep_fixture_t sixPartSetPart(unsigned number) {
         test_support::zip6SetOfG64(test_support::readFixture("g64/base.g64"), 35);
     const auto open = [number](Bytes bytes) -> std::unique_ptr<platter::Disk> {
         platter::zipcode_set_t set = platter::namedZipcodeSet("", "six", true);
-        for (unsigned k = 1; k <= parts.size(); ++k)
-            platter::takePartBytes(set.parts[k - 1], k == number ? bytes : parts[k - 1], true);
+        for (unsigned k = 1; k <= parts.size(); ++k) platter::takePartBytes(set, k, k == number ? bytes : parts[k - 1]);
         platter::zip6_set_image_t image = platter::unpackZip6Set(set);
         if (image.misfit != 0) return nullptr;
         std::unique_ptr<platter::Disk> disk =
@@ -130,6 +129,7 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"archive/files.lbr", archive({appendedZeros})},
         {"archive/files.spy", archive({appendedZeros})},
         {"geos/small.cvt", archive({appendedZeros})},
+        {"geowrite/empty_last_block.cvt", archive({appendedZeros})},
         {"geos/seq.cvt",
          archive({appendedZeros}),
          {{"appended",

@@ -151,8 +151,22 @@ TEST(ZipcodeFiles, MissingPartsAreNamedAndLeaveTheirTracksEmpty) {
     dir.write("1!solo", parts[1]);
     opened = openZipcodeFiles(dir.file("2!solo"));
     ASSERT_TRUE(opened.disk);
-    EXPECT_EQ(opened.disk->damage().notes, std::vector<std::string>{"'1!solo' is no zipcode part; its tracks are empty"});
+    EXPECT_EQ(opened.disk->damage().notes,
+              std::vector<std::string>{
+                  "zipcode part '1!solo' loads as the later parts do; part 1 is missing and its tracks are empty"});
     EXPECT_TRUE(allZero(contents(*opened.disk), 1, 9));
+    // Part 1 stored again as part 2: part 2's tracks are empty, and no block is read twice.
+    for (const std::size_t k : {1u, 3u, 4u}) dir.write(partName(k, "twice"), parts[k - 1]);
+    dir.write("2!twice", parts[0]);
+    opened = openZipcodeFiles(dir.file("1!twice"));
+    ASSERT_TRUE(opened.disk);
+    EXPECT_EQ(opened.disk->damage().notes,
+              std::vector<std::string>{"zipcode part '2!twice' loads as part 1, as '1!twice' does; part 2 is missing "
+                                       "and its tracks are empty"});
+    EXPECT_TRUE(allZero(contents(*opened.disk), 9, 17));
+    EXPECT_TRUE(sameTracks(contents(*opened.disk), image, 1, 9));
+    EXPECT_TRUE(sameTracks(contents(*opened.disk), image, 17, 36));
+    EXPECT_FALSE(opened.disk->damage().maySave());
     // A set of which no part is valid gives no image.
     dir.write("2!none", bytes_t(300, 7));
     EXPECT_EQ(openZipcodeFiles(dir.file("2!none")).failure, "the zipcode set 'none' has no valid part");

@@ -66,19 +66,47 @@ TEST(ZipcodeSetFiles, SixPartSetsByTheirPrefix) {
     }
 }
 
+bytes_t loadingAt(std::uint16_t load, std::size_t size) {
+    bytes_t bytes(size, 7);
+    bytes[0] = static_cast<std::uint8_t>(load);
+    bytes[1] = static_cast<std::uint8_t>(load >> 8);
+    return bytes;
+}
+
+// A four/five-part part is taken by its load address: part 1's in a later part's place is a
+// copy of part 1, a later part's in part 1's place a later part, any other none.
 TEST(ZipcodeSetFiles, ReadingTellsWhatEachPartHolds) {
     const ScratchDir dir;
-    dir.write("1!g", bytes_t(100, 1));
+    const bytes_t partOne = loadingAt(0x03fe, 100);
+    dir.write("1!g", partOne);
     std::filesystem::create_directory(dir.file("2!g"));
     dir.write("3!g", bytes_t(100, 3));
+    dir.write("4!g", partOne);
+    dir.write("5!g", loadingAt(0x0801, 100));
     zipcode_set_t set = findZipcodeSet(dir.file("1!g").string());
     const bytes_t given(4, 9);
     readZipcodeParts(set, 3, &given);
     EXPECT_EQ(states(set),
-              (std::vector<state>{state::read, state::unreadable, state::tooShort, state::absent, state::absent}));
-    EXPECT_EQ(set.parts[0].bytes, bytes_t(100, 1));
-    EXPECT_EQ(missingPartNote(set.parts[1]), "zipcode part '2!g' could not be read; its tracks are empty");
-    EXPECT_EQ(missingPartNote(set.parts[2]), "zipcode part '3!g' is missing; its tracks are empty");
+              (std::vector<state>{state::read, state::unreadable, state::tooShort, state::anotherPart, state::noPart}));
+    EXPECT_EQ(set.parts[0].bytes, partOne);
+    EXPECT_EQ(emptyPartNote(set, 2), "zipcode part '2!g' could not be read; its tracks are empty");
+    EXPECT_EQ(emptyPartNote(set, 3), "zipcode part '3!g' is missing; its tracks are empty");
+    EXPECT_EQ(emptyPartNote(set, 4),
+              "zipcode part '4!g' loads as part 1, as '1!g' does; part 4 is missing and its tracks are empty");
+    EXPECT_EQ(emptyPartNote(set, 5), "'5!g' is no zipcode part; its tracks are empty");
+
+    // Part 1 in a later part's form, and part 1's form where part 1 is no part: no copy then.
+    takePartBytes(set, 1, loadingAt(0x0400, 100));
+    takePartBytes(set, 2, partOne);
+    EXPECT_EQ(states(set), (std::vector<state>{state::anotherPart, state::anotherPart, state::tooShort,
+                                               state::anotherPart, state::noPart}));
+    EXPECT_EQ(emptyPartNote(set, 1),
+              "zipcode part '1!g' loads as the later parts do; part 1 is missing and its tracks are empty");
+    EXPECT_EQ(emptyPartNote(set, 2), "zipcode part '2!g' loads as part 1; part 2 is missing and its tracks are empty");
+    // A six-part set's parts are told by their headers, not here.
+    zipcode_set_t six = namedZipcodeSet({}, "s", true);
+    takePartBytes(six, 2, loadingAt(0x03fe, 100));
+    EXPECT_EQ(six.parts[1].state, state::read);
 }
 
 }  // namespace

@@ -98,9 +98,9 @@ TEST_F(SelectionApply, NegationExcludesWhicheverOrderItIsWritten) {
 }
 
 TEST_F(SelectionApply, IndicesPastTheDirectoryFailNamingTheSelector) {
-    auto result = apply("#7", *sel);  // the directory block has 8 slots, used or not
+    auto result = apply("#6-7", *sel);  // the directory block has 8 slots, used or not
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.count, 1u);
+    EXPECT_EQ(result.count, 2u);
 
     result = apply("#8", *sel);
     EXPECT_FALSE(result.ok);
@@ -118,6 +118,26 @@ TEST_F(SelectionApply, IndicesPastTheDirectoryFailNamingTheSelector) {
     EXPECT_EQ(selection.entriesExcluded(), 1u);
     EXPECT_TRUE(selection.isIndexSelected(1, root(0)));
     EXPECT_FALSE(selection.isIndexSelected(2, root(0)));
+}
+
+// An index given alone names an entry; a range passes the empty slots inside it.
+TEST_F(SelectionApply, AnIndexGivenAloneMustNameAnEntry) {
+    const std::vector<std::pair<std::string, std::string>> failing = {
+        {"#7", "error: index 7 names no entry of the container: '#7'\n"},
+        {"#1,6", "error: index 6 names no entry of the container: '#1,6'\n"},
+        {"#5-7,6", "error: index 6 names no entry of the container: '#5-7,6'\n"},
+        {"*;^#6", "error: index 6 names no entry of the container: '^#6'\n"},
+    };
+    for (const auto& [text, message] : failing) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(apply(text, *sel).ok);
+        EXPECT_EQ(joined(selection.errors()), message);
+    }
+    for (const char* text : {"#4", "#1,4", "#5-7", "#6-7,1", "#3-"}) {  // EMPTY holds no data but is an entry
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(apply(text, *sel).ok);
+        EXPECT_TRUE(selection.errors().empty());
+    }
 }
 
 TEST_F(SelectionApply, BlocksAreCheckedAgainstTheGeometry) {

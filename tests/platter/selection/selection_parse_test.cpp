@@ -198,7 +198,9 @@ TEST(SelectionParse, NodesCarryTheirNumbers) {
     EXPECT_EQ(nodes[3].indices, (std::set<std::uint64_t>{1, 2, 3, 5}));
     EXPECT_EQ(nodes[3].first, 1u);  // the last item's range
     EXPECT_EQ(nodes[3].second, 3u);
+    EXPECT_EQ(nodes[3].loneIndices, (std::set<std::uint64_t>{5}));  // given alone, not in a range
     EXPECT_EQ(nodes[4].indices, (std::set<std::uint64_t>{3}));
+    EXPECT_EQ(nodes[4].loneIndices, (std::set<std::uint64_t>{3}));
     EXPECT_FALSE(nodes[5].wholeBlocks);
 }
 
