@@ -51,7 +51,7 @@ bool coversTracks(std::span<const std::uint8_t> bam, std::uint64_t low, std::uin
 Disk80::Disk80() : Disk80(format_id::d80, kTracks, kSize, kBlocks) {}
 
 Disk80::Disk80(format_id id, std::uint64_t tracks, std::uint64_t size, std::uint64_t blocks) : BamDisk(id) {
-    setHeaderBlock(makeBlock(kBamTrack, 0));
+    setHeaderBlock(makeBlock(kDirectoryTrack, 0));
     setDirectoryStart(makeBlock(kDirectoryTrack, 1));
     setGeometry({tracks, 29, blocks});
     setDefaultImageSize(size);
