@@ -82,7 +82,9 @@ TEST(PartitionListing, PartitionsOfSeveralArgumentsInOneRun) {
     // A whole partition is its area's bytes.
     const test_support::zt_run_t area = test_support::runZt({"cat", image + ":NAT"});
     EXPECT_EQ(area.status, 0) << area.errors;
-    EXPECT_EQ(test_support::bytes_t(area.out.begin(), area.out.end()), test_support::readFixture("cmd/x.dnp"));
+    const test_support::bytes_t d1m = test_support::readFixture("cmd/k.d1m");
+    const auto start = d1m.begin() + 400 * 512;  // unit 400, 256 units
+    EXPECT_EQ(test_support::bytes_t(area.out.begin(), area.out.end()), test_support::bytes_t(start, start + 256 * 512));
 }
 
 }  // namespace

@@ -113,6 +113,15 @@ class Dnp:
         return first
 
 
+def nest_below(image, directory, header, levels, seed):
+    """Nests one subdirectory per (name, file name) of `levels` below `directory` (whose header is
+    `header`), each in the one before and holding a PRG of 300 bytes (seeds from `seed` on)."""
+    for k, (name, file_name) in enumerate(levels):
+        directory = image.add_subdirectory(directory, header, name)
+        header = (directory[0], directory[1] - 1)  # the header is allocated just before its directory
+        image.add_file(directory, file_name, pattern(300, seed + k))
+
+
 class CmdImage:
     """The partition table of the CMD images: entries of 32 bytes, eight to a block; starts and
     sizes in 512-byte units."""
@@ -314,13 +323,30 @@ class CfsPartition:
         return first
 
 
+def nest_cfs_below(part, directory, slot, levels, seed):
+    """Nests one directory per (name, file name) of `levels` below the one-block directory
+    `directory`, the first in its free `slot`, each in the one before and holding a PRG of 300
+    bytes (seeds from `seed` on). Laid out after everything stored before, which keeps its
+    sectors."""
+    inner = None
+    for k, (name, file_name) in reversed(list(enumerate(levels))):
+        stored = part.store_file(pattern(300, seed + k))
+        entries = [part.entry(file_name, 300, stored, 0x29, "PRG")]
+        if inner is not None:
+            entries.append(part.entry(levels[k + 1][0], 0, inner, 0x29, "DIR"))
+        inner = part.directory(entries)
+    part.image.put(directory, part.entry(levels[0][0], 0, inner, 0x29, "DIR"), slot * 36)
+
+
 def ide64_image(first):
     """List entries PART1 (CFS, flags bit 7, sectors first to first + 312), "IDE64 DISK" (the
     second entry carries the disk name; no partition), GEOSPART (GEOS, bit 5) and NOTUSED
     (flags 0). PART1's root directory
     spans two blocks: its label "PART ONE" and 15 unused slots, then HELLO (PRG, 300 bytes,
     seed 1), BIG (PRG, 70000 bytes, seed 3: two block lists), DATA (REL, record length 64, 1000
-    bytes, seed 4), GONE (DEL) and SUB (DIR) holding INNER (PRG, 100 bytes, seed 5)."""
+    bytes, seed 4), GONE (DEL) and SUB (DIR) holding INNER (PRG, 100 bytes, seed 5) and DEEP,
+    which holds MIDDLE (PRG, 300 bytes, seed 6) and BOTTOM, which holds BASE (PRG, 300 bytes,
+    seed 7)."""
     end = first + 312
     hdd = Ide64(end)
     part = CfsPartition(hdd, first + 2)
@@ -338,6 +364,7 @@ def ide64_image(first):
         part.entry("GONE", 0, 0, 0x09, "DEL"),
         part.entry("SUB", 0, subdir, 0x29, "DIR"),
     ], blocks=2)
+    nest_cfs_below(part, subdir, 1, (("DEEP", "MIDDLE"), ("BOTTOM", "BASE")), 6)
     assert part.next <= end
     hdd.add_list_entry("PART1", 0x80, 1, first, end, root)
     hdd.add_list_entry("IDE64 DISK", 0, 0, 0, 0, 0)

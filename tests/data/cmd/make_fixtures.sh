@@ -5,11 +5,12 @@
 # x.dnp: a 2-track DNP "NATIVE" holding HELLO (PRG, 300 bytes, seed 1) and a DIR "SUB"
 #   with INNER (PRG, 600 bytes, seed 2).
 # k.d1m: SYSTEM, "GAMES" (base.d64 as a 1541 partition at unit 0) and "NAT" (x.dnp as a
-#   native partition at unit 400).
+#   native partition at unit 400, with DEEP in SUB, which holds MIDDLE (PRG, 300 bytes, seed 3)
+#   and BOTTOM with BASE (PRG, 300 bytes, seed 4)).
 # x.hdd: the IDE64 image of cmd_images.ide64_image with PART1 from sector 8.
 # tree.dnp: a 2-track DNP "TREE" holding TOP (PRG, 300 bytes, seed 3), SUB1 with ONE (PRG, 600
-#   bytes, seed 4) and DEEP, which holds LOW (PRG, 400 bytes, seed 5), and SUB2 with TWO (PRG,
-#   300 bytes, seed 6).
+#   bytes, seed 4) and DEEP, which holds LOW (PRG, 400 bytes, seed 5) and BOTTOM with BASE (PRG,
+#   300 bytes, seed 7), and SUB2 with TWO (PRG, 300 bytes, seed 6).
 # Damaged copies, each with a link into the structure of another directory:
 # hello_into_sub.dnp: x.dnp whose HELLO links from 1/35 to SUB's header 1/37.
 # big_into_root.hdd: x.hdd whose BIG names the root directory's first sector (158) as its sixth
@@ -19,7 +20,9 @@
 set -eu
 cd "$(dirname "$0")"
 python3 - <<'PY'
-from cmd_images import CmdFloppy, Dnp, ide64_image, pattern
+import copy
+
+from cmd_images import CmdFloppy, Dnp, ide64_image, nest_below, pattern
 
 dnp = Dnp(2, "NATIVE")
 dnp.add_file(dnp.root, "HELLO", pattern(300, 1))
@@ -35,11 +38,14 @@ deep = tree.add_subdirectory(sub1, (sub1[0], sub1[1] - 1), "DEEP")  # the header
 tree.add_file(deep, "LOW", pattern(400, 5))
 sub2 = tree.add_subdirectory(tree.root, (1, 1), "SUB2")
 tree.add_file(sub2, "TWO", pattern(300, 6))
+nest_below(tree, deep, (deep[0], deep[1] - 1), (("BOTTOM", "BASE"),), 7)
 open("tree.dnp", "wb").write(tree.data)
 
 d1m = CmdFloppy("d1m")
 d1m.add_partition(2, "GAMES", 0, 342, open("../d64/base.d64", "rb").read())
-d1m.add_partition(1, "NAT", 400, 256, dnp.data)
+nat = copy.deepcopy(dnp)
+nest_below(nat, sub, (sub[0], sub[1] - 1), (("DEEP", "MIDDLE"), ("BOTTOM", "BASE")), 3)
+d1m.add_partition(1, "NAT", 400, 256, nat.data)
 open("k.d1m", "wb").write(d1m.data)
 
 open("x.hdd", "wb").write(ide64_image(8))

@@ -133,10 +133,13 @@ TEST(DiskD2M, FixturePartitionsListAndReadLikeTheirImages) {
     const std::unique_ptr<Disk> standalone = test_support::openD64(d64);
     expectListsAlike(*part41, *standalone);
 
+    // x.dnp with a subdirectory more, whose area is read as the image it holds.
     const std::shared_ptr<Disk> partNP = disk->openPartition(native);
     ASSERT_NE(partNP, nullptr);
+    raw.clear();
+    ASSERT_TRUE(readWhole(*disk, native, raw));
     DiskNP dnp;
-    ASSERT_TRUE(dnp.openBytes("x.dnp", test_support::readFixture("cmd/x.dnp")));
+    ASSERT_TRUE(dnp.openBytes("nat.dnp", raw));
     expectListsAlike(*partNP, dnp);
 }
 

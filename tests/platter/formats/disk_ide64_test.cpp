@@ -132,7 +132,7 @@ TEST(DiskIDE64, CfsPartitionReadsItsFilesAndDirectories) {
     EXPECT_TRUE(data.empty());
     track_sector_t first;
     ASSERT_TRUE(part->openDirectory(sub, first, false));
-    ASSERT_EQ(part->countDirectoryEntries(), 1u);
+    ASSERT_EQ(part->countDirectoryEntries(), 2u);  // INNER and DEEP
     data.clear();
     ASSERT_TRUE(readWhole(*part, named(*part, "INNER"), data));
     EXPECT_EQ(data, patternBytes(100, 5));
@@ -158,7 +158,7 @@ TEST(DiskIDE64, LoopsInDirectoriesAndBlockListsEnd) {
     star[0] = '*';
     std::uint64_t seen = 0;
     disk->walkDirectory(star, [&](const std::uint8_t*, const bytes_t&) { ++seen; });
-    EXPECT_EQ(seen, 2u + 5u + 1u);
+    EXPECT_EQ(seen, 2u + 5u + 2u + 2u + 1u);  // the list, PART1, SUB, DEEP and BOTTOM
 }
 
 // Each directory walk stops at a link that leaves the partition, keeping the blocks before it;
@@ -182,7 +182,7 @@ TEST(DiskIDE64, LinksThatLeaveThePartitionEndTheWalkThere) {
     EXPECT_TRUE(sub->directoryStop(sub->currentDirectory()).whole());
     track_sector_t first;
     ASSERT_TRUE(sub->openDirectory(named(*sub, "SUB"), first, false));
-    EXPECT_EQ(sub->countDirectoryEntries(), 1u);
+    EXPECT_EQ(sub->countDirectoryEntries(), 2u);
     EXPECT_EQ(sub->directoryStop(sub->currentDirectory()),
               (chain_stop_t{chain_end::leaves, DiskIDE64::blockOfSector(kSubdirectory),
                             DiskIDE64::blockOfSector(kPartitionEnd)}));
@@ -417,8 +417,9 @@ TEST(DiskIDE64, CfsLookupsFollowTheCurrentDirectory) {
     track_sector_t first;
     ASSERT_TRUE(part->openDirectory(sub, first, false));
     EXPECT_EQ(nameOf(entryAt(*part, 0)), cbmName("INNER", false));
+    EXPECT_EQ(nameOf(entryAt(*part, 1)), cbmName("DEEP", false));
     dir_entry_t entry;
-    EXPECT_FALSE(part->getEntry(1, false, entry));
+    EXPECT_FALSE(part->getEntry(2, false, entry));
     ASSERT_TRUE(part->closeDirectory(false));
     EXPECT_EQ(nameOf(entryAt(*part, 1)), cbmName("BIG", false));
     ASSERT_TRUE(part->getEntry(1, true, entry));  // the unused label counts too

@@ -66,13 +66,18 @@ TEST(PartitionExport, PartitionTableExportsEachPartitionIntoItsDirectory) {
     for (const auto& [name, bytes] : exportedTree<DiskNP>("cmd/x.dnp", dir.file("dnp")))
         expected["nat/" + name] = bytes;
     expected["games/"] = expected["nat/"] = {};
+    // NAT is x.dnp with two levels more below SUB.
+    expected["nat/sub/deep/"] = expected["nat/sub/deep/bottom/"] = {};
+    expected["nat/sub/deep/middle.prg"] = test_support::patternBytes(300, 3);
+    expected["nat/sub/deep/bottom/base.prg"] = test_support::patternBytes(300, 4);
     EXPECT_EQ(host, expected);
 
     // The read-only IDE64 image exports its CFS partition; the GEOS one opens no image.
     const tree_t hdd = exportedTree<DiskIDE64>("cmd/x.hdd", dir.file("hdd"));
     EXPECT_EQ(hdd.at("part1/hello.prg"), test_support::patternBytes(300, 1));
     EXPECT_EQ(hdd.at("part1/sub/inner.prg"), test_support::patternBytes(100, 5));
-    EXPECT_EQ(hdd.size(), 6u) << "part1/, sub/ and four files (not the deleted one)";
+    EXPECT_EQ(hdd.at("part1/sub/deep/bottom/base.prg"), test_support::patternBytes(300, 7));
+    EXPECT_EQ(hdd.size(), 10u) << "part1/, sub/, deep/, bottom/ and six files (not the deleted one)";
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(PartitionListing, TextListsTheTableThenEachPartition) {
     request.recurse = true;
     ASSERT_TRUE(saved(disk->saveAs(scratch.file("deep.txt"), request)));
     const std::string deep = text(test_support::readBytes(scratch.file("deep.txt")));
-    EXPECT_EQ(test_support::countOf(deep, "BLOCKS FREE"), 3u) << deep;  // GAMES, NAT and NAT's SUB
+    EXPECT_EQ(test_support::countOf(deep, "BLOCKS FREE"), 5u) << deep;  // GAMES, NAT, SUB, DEEP and BOTTOM
     EXPECT_NE(deep.find("\"NATIVE          \" CM 1H"), std::string::npos) << deep;
     EXPECT_NE(deep.find("\"INNER\""), std::string::npos) << deep;
     EXPECT_EQ(disk->findOpenPartition(0), nullptr);  // the partitions opened for the walk are gone
