@@ -297,6 +297,15 @@ TEST(DiskIDE64, BlockListsThatEndBeforeTheSizeReadAsCutShort) {
          kSector,
          std::nullopt,
          {chain_end::leaves, DiskIDE64::blockOfSector(kBigFirstList), DiskIDE64::blockOfSector(5000)}},
+        {"a data sector that is another file's block list",
+         [&](bytes_t& b) {
+             test_support::put(b, firstList + 5, {0, 0, kHelloList});
+         },
+         "BIG",
+         kSector,
+         std::nullopt,
+         {chain_end::structure, DiskIDE64::blockOfSector(kBigFirstList), DiskIDE64::blockOfSector(kHelloList),
+          block_role::blockList, structure_owner_t{cbmName("HELLO", false), owner_kind::file}}},
         {"HELLO's size 60000",
          [&](bytes_t& b) {
              test_support::put(b, kRootSecondBlock * kSector + 16, {0x60, 0xea, 0});
