@@ -1,8 +1,10 @@
 #include "tests/support/container_snapshot.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
+#include "platter/core/directory_listing.hpp"
 #include "platter/core/format_registry.hpp"
 #include "platter/open/identified_format.hpp"
 #include "platter/open/nested_container.hpp"
@@ -19,7 +21,7 @@ using platter::dir_entry_t;
 
 // Far more than any fixture holds: a directory turned into a loop of entries ends here.
 constexpr std::uint64_t kMaxEntries = 2000;
-constexpr int kMaxDepth = 4;
+constexpr int kMaxDepth = 8;
 
 std::string keyOf(const std::string& path, const dir_entry_t& entry) {
     std::string key = path + "/";
@@ -27,30 +29,31 @@ std::string keyOf(const std::string& path, const dir_entry_t& entry) {
     return key + ":" + std::to_string(entry.typeByte());
 }
 
-void walk(Disk& disk, const std::string& path, int depth, snapshot_t& seen) {
-    if (!disk.damage().whole()) seen.reportNamed = true;
-    for (std::uint64_t i = 0; i < kMaxEntries; ++i) {
-        dir_entry_t entry;
-        if (!disk.getEntry(i, false, entry)) break;
+void walk(Disk& disk, const platter::directory_handle_t& directory, const std::string& path, int depth,
+          snapshot_t& seen) {
+    if (!disk.damage(directory).whole()) seen.reportNamed = true;
+    const platter::DirectoryListing& listing = disk.entries(directory);
+    std::vector<dir_entry_t> entries;
+    for (std::uint64_t i = 0; i < std::min(listing.count(false), kMaxEntries); ++i)
+        entries.push_back(listing.entry(i, false)->entry);
+    for (const dir_entry_t& entry : entries) {
         const std::string key = keyOf(path, entry);
-        platter::entry_read_t read = disk.readEntry(entry);
+        platter::entry_read_t read = disk.readEntry(directory, entry);
         const platter::nested_kind kind = platter::nestedKindOf(disk, entry);
         const bool holdsEntries = kind == platter::nested_kind::directory || kind == platter::nested_kind::partition;
         // An area's bytes hold the damage itself: what it holds is compared entry by entry.
         if (holdsEntries) read.bytes.clear();
         seen.entries.push_back({key, read.whole(), std::move(read.bytes)});
         if (depth >= kMaxDepth || !holdsEntries) continue;
-        if (disk.partitionFault(entry) != platter::block_range_fault::none) {
+        if (disk.partitionFault(directory, entry) != platter::block_range_fault::none) {
             seen.entries.push_back({key + " (its area)", false, {}});
             continue;
         }
         if (kind == platter::nested_kind::directory) {
-            platter::track_sector_t first;
-            if (!disk.openDirectory(entry, first, false)) continue;
-            walk(disk, key, depth + 1, seen);
-            disk.closeDirectory(false);
+            if (const std::optional<platter::directory_handle_t> inner = disk.enter(directory, entry).directory)
+                walk(disk, *inner, key, depth + 1, seen);
         } else if (const std::shared_ptr<Disk> partition = disk.openPartition(entry)) {
-            walk(*partition, key, depth + 1, seen);
+            walk(*partition, partition->root(), key, depth + 1, seen);
         }
     }
 }
@@ -71,7 +74,7 @@ snapshot_t snapshotOf(Disk* disk) {
     snapshot_t seen;
     if (!disk) return seen;
     seen.opened = true;
-    walk(*disk, "", 0, seen);
+    walk(*disk, disk->root(), "", 0, seen);
     return seen;
 }
 

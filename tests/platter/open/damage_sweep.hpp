@@ -37,6 +37,9 @@ struct damage_t {
     // The damage lies where the reads pass and changes none of their bytes (an error byte on
     // a block they read): it must be named, whatever the reads give.
     bool mustBeNamed = false;
+    // Read whatever its row samples: a link into the structure of another directory or file,
+    // each of which the sweep reaches.
+    bool every = false;
 
     Bytes apply(const Bytes& intact) const;
 };
@@ -66,10 +69,11 @@ std::optional<std::string> violation(const snapshot_t& intact, const snapshot_t&
 // ---- Operators (damage_sweep_operators.cpp) ----
 // Cut to every size in `sizes` below the intact size, and to a few of its own.
 operator_t cuts(std::vector<std::size_t> sizes);
-// Every link of every chain of a CBM DOS image (directory, header, entry start, file, side
-// sector, GEOS info and record, partition directory), pointed past the image, past its track,
-// outside its area, at a structure block, at itself and at 0/0; a GEOS file's info link and data
-// chain also at the file's own first and info block.
+// Every link of every chain of a CBM DOS image at every depth (directory, header, entry start,
+// file, side sector, GEOS info and record, partition directory), pointed past the image, past its
+// track, outside its area, at a structure block, at itself and at 0/0; a GEOS file's info link and
+// data chain also at the file's own first and info block; and every one into the structure of
+// every other directory of its tree (above, below, sibling, cousin) and of every other file.
 std::vector<damage_t> chainLinks(intact_t& intact);
 // Every file's last-block byte one lower, one higher, 0, 1 and 255.
 std::vector<damage_t> lastBlockBytes(intact_t& intact);
@@ -99,8 +103,9 @@ std::vector<damage_t> m2iLines(intact_t& intact);
 // Zeros or 0x1A after the end of an archive, a block or more: more than a transfer pads.
 std::vector<damage_t> appendedZeros(intact_t& intact);
 // Every used data-sector entry and followed link of the block lists of every file in the CFS
-// partitions of an IDE64 image, pointed past the partition, into its free map, and into its own
-// directory and those of the directories around it (damage_sweep_cfs.cpp).
+// partitions of an IDE64 image at every depth, pointed past the partition, into its free map, its
+// own directory, every other directory of the partition and every other file's block lists
+// (damage_sweep_cfs.cpp).
 std::vector<damage_t> cfsBlockLists(intact_t& intact);
 
 }  // namespace damage_sweep

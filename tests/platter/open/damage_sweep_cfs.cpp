@@ -1,7 +1,9 @@
 // The block lists of an IDE64 image's CFS partitions as sites of the sweep: each partition
-// the library opens gives its area and root directory; the directories and block lists are
-// read here by their layout (576-byte directory blocks of 36-byte entries, lists of 128
-// four-byte records, links spread over bits 4-5 of 16 bytes).
+// the library opens gives its area and root directory; the directories at every depth and the
+// block lists are read here by their layout (576-byte directory blocks of 36-byte entries, lists
+// of 128 four-byte records, links spread over bits 4-5 of 16 bytes). Every record and link is
+// also pointed into the directory of every other directory of the partition and into every other
+// file's block lists.
 
 #include <algorithm>
 #include <cstdint>
@@ -29,7 +31,6 @@ constexpr std::uint64_t kDirectoryBlockBytes = 576;
 constexpr std::uint64_t kEntryBytes = 36;
 constexpr std::uint64_t kListRecords = 128;
 constexpr std::uint64_t kListSlots = 16;
-constexpr int kMaxCfsDepth = 2;
 
 std::uint64_t bigEndian(const Bytes& bytes, std::size_t at, std::size_t width) {
     std::uint64_t value = 0;
@@ -39,60 +40,68 @@ std::uint64_t bigEndian(const Bytes& bytes, std::size_t at, std::size_t width) {
 
 std::uint64_t sectorOf(const platter::track_sector_t& block) { return block.track * 256 + block.sector; }
 
-// One directory of a partition: its first sector.
+// One directory of a partition: its first sector, and the sectors of all its blocks.
 struct cfs_level_t {
     std::uint64_t first = 0;
     std::string prefix;  // "" or "subdirectory "
+    std::vector<std::uint64_t> sectors;
 };
 
-// A file's block list: the sector of one list, its records in use, and whether its link is followed.
+// A file's block list: the sector of one list, its records in use, whether its link is followed,
+// and the file's first list.
 struct cfs_list_t {
     std::size_t level = 0;
     std::string where;
     std::uint64_t sector = 0;
     std::uint64_t records = 0;
     bool linked = false;
+    std::uint64_t file = 0;
+};
+
+// A sector a record or link is pointed at, by name; `crossing` for the structure of another
+// directory or file.
+struct cfs_target_t {
+    std::string name;
+    std::uint64_t sector = 0;
+    bool crossing = false;
 };
 
 class CfsWalk {
 public:
     CfsWalk(const Bytes& bytes, std::uint64_t start, std::uint64_t end) : bytes_(bytes), start_(start), end_(end) {}
 
-    void walk(std::uint64_t root) { walkDirectory(root, std::nullopt, "", 0); }
+    void walk(std::uint64_t root) { walkDirectory(root, std::nullopt, ""); }
 
     std::vector<damage_t> damages() const {
         std::vector<damage_t> out;
         for (const cfs_list_t& list : lists_) {
             const std::string prefix = levels_[list.level].prefix;
-            std::vector<std::pair<std::string, std::uint64_t>> targets{
-                {"past the partition", end_},
-                {"into the free map", start_},
-                {"into its directory", levels_[list.level].first},
-                {"into its directory's second sector", levels_[list.level].first + 1}};
-            for (std::size_t other = 0; other < levels_.size(); ++other) {
-                if (const std::optional<std::string> relation = relationText(parents_, list.level, other))
-                    targets.emplace_back("into " + *relation + "'s directory", levels_[other].first);
-            }
+            std::vector<cfs_target_t> targets = targetsOf(list);
             for (std::uint64_t record = 0; record < list.records; ++record) {
                 const std::size_t at = list.sector * kSector + record * 4 + 1;
-                for (const auto& [target, sector] : targets) {
+                for (const cfs_target_t& target : targets) {
+                    const std::uint64_t sector = target.sector;
                     damage_t damage;
-                    damage.op = prefix + "block-list entry " + target;
+                    damage.op = prefix + "block-list entry " + target.name;
                     damage.where = list.where + " record " + std::to_string(record) + " -> " + std::to_string(sector);
                     damage.patches.push_back(
                         {at,
                          {static_cast<std::uint8_t>(sector >> 16), static_cast<std::uint8_t>(sector >> 8),
                           static_cast<std::uint8_t>(sector)}});
+                    damage.every = target.crossing;
                     out.push_back(std::move(damage));
                 }
             }
             if (!list.linked) continue;
-            targets.emplace_back("at itself", list.sector);
-            for (const auto& [target, sector] : targets) {
+            targets.push_back({"at itself", list.sector});
+            for (const cfs_target_t& target : targets) {
                 damage_t damage;
-                damage.op = prefix + "block-list link " + target;
-                damage.where = list.where + " -> " + std::to_string(sector);
-                damage.edit = [at = list.sector * kSector, to = sector](Bytes& bytes) { spreadLink(bytes, at, 4, to); };
+                damage.op = prefix + "block-list link " + target.name;
+                damage.where = list.where + " -> " + std::to_string(target.sector);
+                damage.edit = [at = list.sector * kSector, to = target.sector](Bytes& bytes) {
+                    spreadLink(bytes, at, 4, to);
+                };
+                damage.every = target.crossing;
                 out.push_back(std::move(damage));
             }
         }
@@ -100,33 +109,57 @@ public:
     }
 
 private:
+    // Where a list's records and link are pointed: past the partition, into the free map, its own
+    // directory, every sector of every other directory and every other file's lists.
+    std::vector<cfs_target_t> targetsOf(const cfs_list_t& list) const {
+        std::vector<cfs_target_t> targets{{"past the partition", end_},
+                                          {"into the free map", start_},
+                                          {"into its directory", levels_[list.level].first},
+                                          {"into its directory's second sector", levels_[list.level].first + 1}};
+        for (std::size_t other = 0; other < levels_.size(); ++other) {
+            const std::optional<std::string> relation = relationText(parents_, list.level, other);
+            if (!relation) continue;
+            for (const std::uint64_t sector : levels_[other].sectors)
+                targets.push_back({"into " + *relation + "'s directory", sector, true});
+        }
+        for (const cfs_list_t& other : lists_)
+            if (other.file != list.file) targets.push_back({"into another file's block list", other.sector, true});
+        return targets;
+    }
+
     // `length` bytes from `sector` on, inside the partition and the file.
     bool inArea(std::uint64_t sector, std::uint64_t length) const {
         return sector >= start_ && sector * kSector + length <= std::min<std::uint64_t>(end_ * kSector, bytes_.size());
     }
 
-    void walkDirectory(std::uint64_t first, std::optional<std::size_t> parent, const std::string& prefix, int depth) {
+    void walkDirectory(std::uint64_t first, std::optional<std::size_t> parent, const std::string& prefix) {
         const std::size_t level = levels_.size();
-        levels_.push_back({first, prefix});
+        levels_.push_back({first, prefix, {}});
         parents_.push_back(parent);
         std::vector<std::uint64_t> seen;
         for (std::uint64_t block = first; block != 0 && inArea(block, kDirectoryBlockBytes);) {
             if (std::find(seen.begin(), seen.end(), block) != seen.end()) break;
             seen.push_back(block);
+            levels_[level].sectors.push_back(block);
+            levels_[level].sectors.push_back(block + 1);
             const std::size_t at = block * kSector;
-            for (std::uint64_t k = 0; k < 16; ++k) walkEntry(at + k * kEntryBytes, level, depth);
+            for (std::uint64_t k = 0; k < 16; ++k) walkEntry(at + k * kEntryBytes, level);
             block = spreadLinkAt(bytes_, at + 24, kEntryBytes);
         }
     }
 
-    void walkEntry(std::size_t at, std::size_t level, int depth) {
+    bool walked(std::uint64_t first) const {
+        return std::any_of(levels_.begin(), levels_.end(),
+                           [&](const cfs_level_t& level) { return level.first == first; });
+    }
+
+    void walkEntry(std::size_t at, std::size_t level) {
         const std::span<const std::uint8_t> raw(bytes_.data() + at, kEntryBytes);
         if ((raw[28] & 0xe1) == 0 || (raw[24] & 0x80) != 0) return;
         const std::uint64_t first = bigEndian(bytes_, at + 25, 3);
         const std::uint32_t type = platter::cfsFileType(raw);
         if (type == platter::kTypeCbm) {
-            if (depth < kMaxCfsDepth && inArea(first, kDirectoryBlockBytes))
-                walkDirectory(first, level, "subdirectory ", depth + 1);
+            if (!walked(first) && inArea(first, kDirectoryBlockBytes)) walkDirectory(first, level, "subdirectory ");
             return;
         }
         std::uint64_t size = 0;
@@ -143,7 +176,7 @@ private:
             const std::uint64_t used = std::min(records, kListRecords);
             records -= used;
             lists_.push_back(
-                {level, "\"" + name + "\" list " + std::to_string(seen.size() - 1), list, used, records != 0});
+                {level, "\"" + name + "\" list " + std::to_string(seen.size() - 1), list, used, records != 0, first});
             list = spreadLinkAt(bytes_, list * kSector, 4);
         }
     }

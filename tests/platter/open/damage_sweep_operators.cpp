@@ -93,9 +93,12 @@ operator_t cuts(std::vector<std::size_t> sizes) {
 std::vector<damage_t> chainLinks(intact_t& intact) {
     std::vector<damage_t> out;
     for (const link_site_t& site : sitesOf(intact).links) {
-        for (const auto& [target, block] : site.targets) {
-            out.push_back(patched(site.chain + " link " + target, site.where + " -> " + blockText(block), site.at,
-                                  Bytes{static_cast<std::uint8_t>(block.track), static_cast<std::uint8_t>(block.sector)}));
+        for (const link_target_t& target : site.targets) {
+            const platter::track_sector_t& block = target.block;
+            out.push_back(
+                patched(site.chain + " link " + target.name, site.where + " -> " + blockText(block), site.at,
+                        Bytes{static_cast<std::uint8_t>(block.track), static_cast<std::uint8_t>(block.sector)}));
+            out.back().every = target.crossing;
         }
     }
     return out;

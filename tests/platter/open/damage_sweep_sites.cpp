@@ -1,7 +1,9 @@
 // The walk of an intact CBM DOS image that finds the sweep's sites: the directory and its
 // entries, every file chain, GEOS info blocks and record tables, REL side sectors, and the
-// directories of partitions and subdirectories, each link with the blocks it may be pointed at:
-// a file's links also at the header, BAM and directory of every directory around its own.
+// directories of partitions and subdirectories at every depth, walked by handles; each link with
+// the blocks it may be pointed at: also at the structure of every other directory of its tree
+// (its header, BAM, directory blocks and a partition's area) and of every other file (GEOS info
+// and index blocks, REL side sectors).
 
 #include "tests/platter/open/damage_sweep_sites.hpp"
 
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platter/core/directory_listing.hpp"
 #include "platter/core/directory_roles.hpp"
 #include "platter/open/nested_container.hpp"
 
@@ -16,18 +19,19 @@ namespace damage_sweep {
 
 namespace {
 
-using platter::Disk;
 using platter::dir_entry_t;
+using platter::directory_handle_t;
+using platter::Disk;
 using platter::makeBlock;
 using platter::track_sector_t;
 
-// The blocks of a file's chain from `start` in the directory the disk is in, as its reads walk it.
-void fileChain(const Disk& disk, const track_sector_t& start, std::vector<track_sector_t>& blocks) {
-    const platter::DirectoryRoles roles(disk, disk.currentDirectory(), start);
+// The blocks of a chain of the file of first block `file` from `start` in `directory`, as its
+// reads walk it.
+void fileChain(const Disk& disk, const directory_handle_t& directory, const track_sector_t& file,
+               const track_sector_t& start, std::vector<track_sector_t>& blocks) {
+    const platter::DirectoryRoles roles(disk, directory, file);
     disk.chainStop(roles, platter::walk_kind::file, start, &blocks);
 }
-
-constexpr int kMaxSiteDepth = 2;
 
 std::string nameText(const dir_entry_t& entry) {
     std::string name;
@@ -38,11 +42,12 @@ std::string nameText(const dir_entry_t& entry) {
     return "\"" + name + "\"";
 }
 
-// One directory the walk is in: its image (the host or a partition's view), its header and
-// BAM, for a partition on the host a block just outside its area, and where it stands among
+// One directory the walk is in: its image (the host or a partition's view), its handle, header
+// and BAM, for a partition on the host a block just outside its area, and where it stands among
 // the levels walked.
 struct level_t {
-    Disk& disk;
+    const Disk& disk;
+    directory_handle_t handle;
     std::string prefix;  // "", "partition " or "subdirectory "
     track_sector_t header;
     std::optional<track_sector_t> bam;
@@ -50,18 +55,41 @@ struct level_t {
     std::size_t id = 0;
 };
 
-// What a level's links may be pointed into from another level of the same image.
+// What a level's structure is to the links of the others of the same image.
 struct level_structure_t {
     const Disk* disk = nullptr;
     bool partition = false;  // a partition entered in place (else a subdirectory or a top level)
     track_sector_t header;
     std::optional<track_sector_t> bam;
-    track_sector_t directory;
+    std::vector<track_sector_t> directory;
+    std::optional<track_sector_t> area;  // a block of a partition's area that is none of its structure
 };
 
-std::optional<track_sector_t> firstBamBlock(Disk& disk) {
+// A structure block of a file of a level: its GEOS info or index block, a REL side sector.
+struct file_structure_t {
+    std::size_t level = 0;
+    track_sector_t file;  // the file's first block
+    std::string what;
+    track_sector_t block;
+};
+
+// How a link is pointed into the structure of the other levels and files: as any link of a chain,
+// as an entry's start, which is pointed at no other file's first block (a VLIR file's index), as
+// entries that share their first block share one file, or not at all.
+enum class crossing { chain, entryStart, none };
+
+// A link whose targets take the structure of the other levels and files once the walk is done:
+// the level of its chain and the file it is a link of (none for a directory's).
+struct crossing_t {
+    std::size_t site = 0;
+    std::size_t level = 0;
+    track_sector_t file = platter::noBlock();
+    bool entryStart = false;
+};
+
+std::optional<track_sector_t> firstBamBlock(const Disk& disk) {
     const track_sector_t header = disk.headerBlock();
-    const track_sector_t start = disk.directoryStart();
+    const track_sector_t start = disk.root().start;
     for (std::uint64_t track : {header.track, start.track, header.track - 1, header.track + 1}) {
         if (track == 0 || track > disk.trackCount()) continue;
         for (std::uint64_t sector = 0; sector <= disk.maxSector(track); ++sector) {
@@ -71,13 +99,20 @@ std::optional<track_sector_t> firstBamBlock(Disk& disk) {
     return std::nullopt;
 }
 
-// A block of the host just outside a 1581 partition's area.
-std::optional<track_sector_t> outsideArea(Disk& disk, const dir_entry_t& entry) {
+// The block `offset` blocks from a 1581 partition's first, in block order; none off the image.
+std::optional<track_sector_t> blockOfRun(const Disk& disk, const dir_entry_t& entry, std::int64_t offset) {
     const std::uint64_t perTrack = disk.maxSector(entry.firstBlock().track) + 1;
-    const std::uint64_t first = (entry.firstBlock().track - 1) * perTrack + entry.firstBlock().sector;
-    const std::uint64_t outside = first > 0 ? first - 1 : first + entry.blockCount();
-    if (outside / perTrack + 1 > disk.trackCount()) return std::nullopt;
-    return makeBlock(outside / perTrack + 1, outside % perTrack);
+    const auto first = static_cast<std::int64_t>((entry.firstBlock().track - 1) * perTrack + entry.firstBlock().sector);
+    if (first + offset < 0) return std::nullopt;
+    const auto at = static_cast<std::uint64_t>(first + offset);
+    if (at / perTrack + 1 > disk.trackCount()) return std::nullopt;
+    return makeBlock(at / perTrack + 1, at % perTrack);
+}
+
+// A block of the host just outside a 1581 partition's area.
+std::optional<track_sector_t> outsideArea(const Disk& disk, const dir_entry_t& entry) {
+    const bool atStart = entry.firstBlock().track == 1 && entry.firstBlock().sector == 0;
+    return blockOfRun(disk, entry, atStart ? static_cast<std::int64_t>(entry.blockCount()) : -1);
 }
 
 class SiteWalk {
@@ -86,8 +121,9 @@ public:
         : intact_(intact), base_(intact.disk->providerData(0)), size_(intact.bytes.size()) {}
 
     image_sites_t walk() {
-        Disk& disk = *intact_.disk;
-        const level_t top{disk, "", disk.headerBlock(), firstBamBlock(disk), std::nullopt, addLevel(disk, {}, false)};
+        const Disk& disk = *intact_.disk;
+        const level_t top{
+            disk, disk.root(), "", disk.headerBlock(), firstBamBlock(disk), std::nullopt, addLevel(disk, {}, false)};
         if (const std::optional<std::size_t> at = offsetOf(disk, top.header)) {
             block(*at, "the header");
             if (intact_.bytes[*at] != 0) links(top, "header", *at, top.header, blockText(top.header), false);
@@ -96,7 +132,7 @@ public:
             if (const std::optional<std::size_t> at = offsetOf(disk, *top.bam)) block(*at, "a BAM block");
         }
         walkLevel(top, 0);
-        addStructureAround();
+        addCrossings();
         return std::move(sites_);
     }
 
@@ -108,8 +144,9 @@ private:
         if (std::memcmp(intact_.bytes.data() + offset, data, length) != 0) return std::nullopt;
         return offset;
     }
-    std::optional<std::size_t> offsetOf(Disk& disk, const track_sector_t& at) const {
-        return offsetOf(disk.blockPointer(at), Disk::kBlockSize);
+    std::optional<std::size_t> offsetOf(const Disk& disk, const track_sector_t& at) const {
+        const std::span<const std::uint8_t> bytes = disk.blockBytes(at);
+        return bytes.size() == Disk::kBlockSize ? offsetOf(bytes.data(), bytes.size()) : std::nullopt;
     }
 
     void block(std::size_t at, const std::string& role) {
@@ -118,7 +155,7 @@ private:
 
     // A new level of `disk`, entered from `parent`; its structure is filled in by walkLevel.
     std::size_t addLevel(const Disk& disk, std::optional<std::size_t> parent, bool partition) {
-        levels_.push_back({&disk, partition, {}, {}, {}});
+        levels_.push_back({&disk, partition, {}, {}, {}, {}});
         parents_.push_back(parent);
         return levels_.size() - 1;
     }
@@ -130,106 +167,140 @@ private:
         return relationText(parents_, own, other, level.partition ? "a partition" : "a subdirectory");
     }
 
-    // The header, BAM and first directory block of every level around a file's own, as more
-    // targets of each of its links.
-    void addStructureAround() {
-        for (const auto& [site, own] : fileLinks_) {
-            std::vector<std::pair<std::string, track_sector_t>>& targets = sites_.links[site].targets;
+    // The structure of every other level of a link's image, and of every other file there, as
+    // more targets of each link that crosses.
+    void addCrossings() {
+        for (const crossing_t& crossing : crossings_) {
+            link_site_t& site = sites_.links[crossing.site];
+            const track_sector_t intactLink = makeBlock(intact_.bytes[site.at], intact_.bytes[site.at + 1]);
             const auto add = [&](const std::string& target, const track_sector_t& to) {
-                const bool taken = std::any_of(targets.begin(), targets.end(),
-                                               [&](const auto& existing) { return existing.second == to; });
-                if (!taken && to.track <= 255 && to.sector <= 255) targets.emplace_back(target, to);
+                const bool taken = std::any_of(site.targets.begin(), site.targets.end(),
+                                               [&](const link_target_t& existing) { return existing.block == to; });
+                if (!taken && to != intactLink && to.track <= 255 && to.sector <= 255)
+                    site.targets.push_back({target, to, true});
             };
             for (std::size_t other = 0; other < levels_.size(); ++other) {
-                const std::optional<std::string> relation = around(own, other);
+                const std::optional<std::string> relation = around(crossing.level, other);
                 if (!relation) continue;
                 const level_structure_t& level = levels_[other];
                 add("into " + *relation + "'s header", level.header);
                 if (level.bam) add("into " + *relation + "'s BAM", *level.bam);
-                add("into " + *relation + "'s directory", level.directory);
+                for (const track_sector_t& block : level.directory) add("into " + *relation + "'s directory", block);
+                if (level.area) add("into " + *relation + "'s area", *level.area);
+            }
+            for (const file_structure_t& structure : files_) {
+                const bool own = structure.level == crossing.level && structure.file == crossing.file;
+                const bool shared = crossing.entryStart && structure.block == structure.file;
+                if (!own && !shared && levels_[structure.level].disk == levels_[crossing.level].disk)
+                    add("into another file's " + structure.what, structure.block);
             }
         }
     }
 
     void walkLevel(const level_t& level, int depth) {
-        Disk& disk = level.disk;
-        levels_[level.id].header = level.header;
-        levels_[level.id].bam = level.bam;
-        levels_[level.id].directory = disk.directoryStart();
-        const std::vector<track_sector_t> directory = disk.directoryChain();
-        for (const track_sector_t& dirBlock : directory) {
+        const Disk& disk = level.disk;
+        const platter::DirectoryListing& listing = disk.entries(level.handle);
+        level_structure_t& structure = levels_[level.id];
+        structure.header = level.header;
+        structure.bam = level.bam;
+        structure.directory = listing.blocks();
+        for (const track_sector_t& dirBlock : listing.blocks()) {
             if (const std::optional<std::size_t> at = offsetOf(disk, dirBlock)) {
                 links(level, "directory", *at, dirBlock, blockText(dirBlock), false);
                 if (depth == 0) block(*at, "a directory block");
             }
         }
-        for (std::uint64_t i = 0; i < 2000; ++i) {
-            track_sector_t holder;
-            std::uint64_t slot = 0;
-            const std::uint8_t* stored = disk.locateEntry(i, false, &holder, &slot);
-            if (!stored) break;
-            const dir_entry_t entry = dir_entry_t::fromBytes(std::span<const std::uint8_t>(stored, dir_entry_t::kSize));
-            if (const std::optional<std::size_t> at = offsetOf(stored, dir_entry_t::kSize))
-                walkEntry(level, entry, *at, holder, depth);
+        for (std::uint64_t i = 0; i < listing.count(false); ++i) {
+            const platter::directory_slot_t& slot = *listing.entry(i, false);
+            const std::span<const std::uint8_t> stored = disk.blockBytes(slot.place.block);
+            if (stored.size() < slot.place.offset + dir_entry_t::kSize) continue;
+            if (const std::optional<std::size_t> at = offsetOf(stored.data() + slot.place.offset, dir_entry_t::kSize))
+                walkEntry(level, listing, slot.entry, *at, slot.place.block, depth);
         }
     }
 
-    void walkEntry(const level_t& level, const dir_entry_t& entry, std::size_t at, const track_sector_t& holder,
-                   int depth) {
-        Disk& disk = level.disk;
+    void walkEntry(const level_t& level, const platter::DirectoryListing& listing, const dir_entry_t& entry,
+                   std::size_t at, const track_sector_t& holder, int depth) {
+        const Disk& disk = level.disk;
         const std::string name = level.prefix + nameText(entry);
         const platter::nested_kind kind = platter::nestedKindOf(disk, entry);
         if (kind == platter::nested_kind::partition) {
             sites_.entries.push_back({level.prefix, name, at, entry_role::tableEntry});
-            const std::shared_ptr<Disk> view = depth < kMaxSiteDepth ? disk.openPartition(entry) : nullptr;
+            const std::shared_ptr<Disk> view = disk.openPartition(entry);
             if (!view) return;
+            views_.push_back(view);
             const std::size_t id = addLevel(*view, {}, false);
-            walkLevel(level_t{*view, "partition ", view->headerBlock(), firstBamBlock(*view), {}, id}, depth + 1);
+            walkLevel(level_t{*view, view->root(), "partition ", view->headerBlock(), firstBamBlock(*view), {}, id},
+                      depth + 1);
             return;
         }
-        // The start of an entry that holds a directory is no file's link.
-        if (entry.firstBlock().track != 0)
-            links(level, "entry start", at + 3, holder, name, true, true, kind != platter::nested_kind::directory);
         if (kind == platter::nested_kind::directory) {
-            const bool partition = entry.fileType() == platter::kTypeCbm;
-            sites_.entries.push_back(
-                {level.prefix, name, at, partition ? entry_role::partition : entry_role::subdirectory});
-            track_sector_t first;
-            if (depth >= kMaxSiteDepth || !disk.openDirectory(entry, first, false)) return;
-            const std::size_t id = addLevel(disk, level.id, partition);
-            level_t inner{disk, partition ? "partition " : "subdirectory ", entry.firstBlock(), level.bam, {}, id};
-            if (partition) {
-                inner.bam = makeBlock(entry.firstBlock().track, entry.firstBlock().sector + 1);
-                inner.outside = outsideArea(disk, entry);
-            }
-            walkLevel(inner, depth + 1);
-            disk.closeDirectory(false);
+            walkDirectoryEntry(level, entry, at, holder, name, depth);
             return;
         }
+        if (entry.firstBlock().track != 0)
+            links(level, "entry start", at + 3, holder, name, true, true, {}, entry.firstBlock(), crossing::entryStart);
         sites_.entries.push_back({level.prefix, name, at, entry_role::file});
         // A GEOS file's links may also point into the file's own info or index block.
-        std::vector<std::pair<std::string, track_sector_t>> own;
+        std::vector<link_target_t> own;
         if (disk.isGeosFile(entry)) {
-            links(level, "GEOS info", at + 21, holder, name, true, true, true,
-                  {{"at the file's first block", entry.firstBlock()}});
+            links(level, "GEOS info", at + 21, holder, name, true, true,
+                  {{"at the file's first block", entry.firstBlock()}}, entry.firstBlock());
+            fileStructure(level, entry, "info block", entry.sideBlock());
             if (entry.geosStructure() == 1) {
+                fileStructure(level, entry, "index block", entry.firstBlock());
                 walkRecords(level, entry, name, depth);
                 return;
             }
-            own.emplace_back("at its info block", entry.sideBlock());
+            own.push_back({"at its info block", entry.sideBlock()});
         }
-        chain(level, "file", entry.firstBlock(), name, depth, own);
-        if (entry.fileType() == platter::kTypeRel) chain(level, "side sector", entry.sideBlock(), name, depth);
-        if (entry.fileType() == platter::kTypeRel && entry.sideBlock().track != 0) relSite(level, entry, at, name);
+        chain(level, "file", entry, entry.firstBlock(), name, depth, own);
+        if (entry.fileType() == platter::kTypeRel) chain(level, "side sector", entry, entry.sideBlock(), name, depth);
+        if (entry.fileType() == platter::kTypeRel && entry.sideBlock().track != 0)
+            relSite(level, listing, entry, at, name);
+    }
+
+    // An entry that holds a directory: its start (the header, which is no file's link), the link of
+    // that header, and the directory inside.
+    void walkDirectoryEntry(const level_t& level, const dir_entry_t& entry, std::size_t at,
+                            const track_sector_t& holder, const std::string& name, int depth) {
+        const Disk& disk = level.disk;
+        // A 1581 partition whose start is no track's first block is a reserved area of its blocks,
+        // which only the BAM tells from a damaged partition.
+        const bool partition = entry.fileType() == platter::kTypeCbm;
+        if (entry.firstBlock().track != 0)
+            links(level, "entry start", at + 3, holder, name, true, true, {}, platter::noBlock(),
+                  partition ? crossing::none : crossing::entryStart);
+        sites_.entries.push_back(
+            {level.prefix, name, at, partition ? entry_role::partition : entry_role::subdirectory});
+        const std::optional<directory_handle_t> inner = disk.enter(level.handle, entry).directory;
+        if (!inner) return;
+        const std::size_t id = addLevel(disk, level.id, partition);
+        level_t child{disk, *inner, partition ? "partition " : "subdirectory ", inner->header, level.bam, {}, id};
+        if (partition) {
+            child.bam = makeBlock(inner->header.track, inner->header.sector + 1);
+            child.outside = outsideArea(disk, entry);
+            levels_[id].area = blockOfRun(disk, entry, static_cast<std::int64_t>(entry.blockCount()) - 1);
+        }
+        if (const std::optional<std::size_t> header = offsetOf(disk, inner->header))
+            links(child, "header", *header, inner->header, name, false);
+        walkLevel(child, depth + 1);
+    }
+
+    void fileStructure(const level_t& level, const dir_entry_t& entry, const std::string& what,
+                       const track_sector_t& block) {
+        if (block.track != 0) files_.push_back({level.id, entry.firstBlock(), what, block});
     }
 
     // A REL file's side sectors; its data chain may run on into the first file of the
     // directory, or into its last side sector.
-    void relSite(const level_t& level, const dir_entry_t& entry, std::size_t at, const std::string& name) {
-        Disk& disk = level.disk;
+    void relSite(const level_t& level, const platter::DirectoryListing& listing, const dir_entry_t& entry,
+                 std::size_t at, const std::string& name) {
+        const Disk& disk = level.disk;
         rel_site_t site{level.prefix + name, at, std::nullopt, {}, 0, {}};
         std::vector<track_sector_t> sides;
-        fileChain(disk, entry.sideBlock(), sides);
+        fileChain(disk, level.handle, entry.firstBlock(), entry.sideBlock(), sides);
+        for (const track_sector_t& side : sides) fileStructure(level, entry, "side sector", side);
         for (const track_sector_t& side : sides) {
             const std::optional<std::size_t> offset = offsetOf(disk, side);
             if (!offset) return;
@@ -239,22 +310,21 @@ private:
                 site.sidesAt.push_back(*offset);
         }
         std::vector<track_sector_t> data;
-        fileChain(disk, entry.firstBlock(), data);
+        fileChain(disk, level.handle, entry.firstBlock(), entry.firstBlock(), data);
         const std::optional<std::size_t> last = data.empty() ? std::nullopt : offsetOf(disk, data.back());
         if (!last || site.sidesAt.empty()) return;
         site.lastDataAt = *last;
-        dir_entry_t first;
-        if (disk.getEntry(0, false, first) && first.firstBlock() != entry.firstBlock())
-            site.runOnTargets.emplace_back("into another file", first.firstBlock());
+        const platter::directory_slot_t* first = listing.entry(0, false);
+        if (first && first->entry.firstBlock() != entry.firstBlock())
+            site.runOnTargets.emplace_back("into another file", first->entry.firstBlock());
         site.runOnTargets.emplace_back("into its side sectors", sides.back());
         sites_.rels.push_back(std::move(site));
     }
 
     // A VLIR file: the record links of its index block and the chain of each record.
     void walkRecords(const level_t& level, const dir_entry_t& entry, const std::string& name, int depth) {
-        Disk& disk = level.disk;
         const track_sector_t index = entry.firstBlock();
-        const std::optional<std::size_t> at = offsetOf(disk, index);
+        const std::optional<std::size_t> at = offsetOf(level.disk, index);
         if (!at) return;
         const std::uint8_t* data = intact_.bytes.data() + *at;
         std::size_t last = 0;
@@ -266,20 +336,20 @@ private:
             const std::string where = name + " record " + std::to_string(record);
             // The last record's link at 0/0 is the table's end mark: a valid file of one record
             // fewer, which no reader can tell from this one, so that copy is not made.
-            links(level, "VLIR record", *at + 2 + 2 * record, index, where, true, record != last);
-            chain(level, "VLIR record chain", makeBlock(track, data[3 + 2 * record]), where, depth);
+            links(level, "VLIR record", *at + 2 + 2 * record, index, where, true, record != last, {}, index);
+            chain(level, "VLIR record chain", entry, makeBlock(track, data[3 + 2 * record]), where, depth);
         }
     }
 
-    void chain(const level_t& level, const std::string& what, const track_sector_t& start, const std::string& name,
-               int depth, const std::vector<std::pair<std::string, track_sector_t>>& extra = {}) {
+    void chain(const level_t& level, const std::string& what, const dir_entry_t& entry, const track_sector_t& start,
+               const std::string& name, int depth, const std::vector<link_target_t>& extra = {}) {
         std::vector<track_sector_t> blocks;
-        fileChain(level.disk, start, blocks);
+        fileChain(level.disk, level.handle, entry.firstBlock(), start, blocks);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const std::optional<std::size_t> at = offsetOf(level.disk, blocks[i]);
             if (!at) continue;
             const std::string where = name + " block " + std::to_string(i);
-            links(level, what, *at, blocks[i], where, true, true, true, extra);
+            links(level, what, *at, blocks[i], where, true, true, extra, entry.firstBlock());
             if (depth == 0 && i < 2) block(*at, i == 0 ? "a file's first block" : "a file's second block");
             if (i + 1 == blocks.size() && intact_.bytes[*at] == 0)
                 sites_.ends.push_back({level.prefix + what, where, *at});
@@ -287,15 +357,16 @@ private:
     }
 
     // The two link bytes at `at`, in a block `self` of the level, with every target (0/0 only
-    // with `atZero`, the structure of the levels around only for a file's link `intoAround`) and
-    // those of `extra`.
+    // with `atZero`) and those of `extra`; a chain of the file of first block `file` when given.
+    // It crosses into the structure of the other levels and files as `how` says (addCrossings).
     void links(const level_t& level, const std::string& chainName, std::size_t at, const track_sector_t& self,
-               const std::string& where, bool fileChain, bool atZero = true, bool intoAround = true,
-               const std::vector<std::pair<std::string, track_sector_t>>& extra = {}) {
-        Disk& disk = level.disk;
+               const std::string& where, bool fileChain, bool atZero = true,
+               const std::vector<link_target_t>& extra = {}, const track_sector_t& file = platter::noBlock(),
+               crossing how = crossing::chain) {
+        const Disk& disk = level.disk;
         link_site_t site{level.prefix + chainName, where, at, {}};
         const auto add = [&](const std::string& target, const track_sector_t& to) {
-            if (to.track <= 255 && to.sector <= 255) site.targets.emplace_back(target, to);
+            if (to.track <= 255 && to.sector <= 255) site.targets.push_back({target, to});
         };
         add("past the image", makeBlock(disk.trackCount() + 1, 0));
         if (self.track >= 1 && self.track <= disk.trackCount())
@@ -303,11 +374,12 @@ private:
         if (level.outside) add("outside its area", *level.outside);
         add("at the header", level.header);
         if (level.bam) add("at the BAM", *level.bam);
-        if (fileChain) add("at the directory", disk.directoryStart());
+        if (fileChain) add("at the directory", level.handle.start);
         add("at itself", self);
         if (atZero) add("at 0/0", makeBlock(0, 0));
-        for (const auto& [target, to] : extra) add(target, to);
-        if (fileChain && intoAround) fileLinks_.emplace_back(sites_.links.size(), level.id);
+        for (const link_target_t& target : extra) add(target.name, target.block);
+        if (how != crossing::none)
+            crossings_.push_back({sites_.links.size(), level.id, file, how == crossing::entryStart});
         sites_.links.push_back(std::move(site));
     }
 
@@ -317,24 +389,30 @@ private:
     image_sites_t sites_;
     std::vector<level_structure_t> levels_;
     std::vector<std::optional<std::size_t>> parents_;  // the level each was entered from
-    // The links of files (site index) and the level each stands in.
-    std::vector<std::pair<std::size_t, std::size_t>> fileLinks_;
+    std::vector<file_structure_t> files_;
+    std::vector<crossing_t> crossings_;
+    std::vector<std::shared_ptr<Disk>> views_;  // the partitions walked, kept open while their levels are
 };
 
 }  // namespace
 
 std::optional<std::string> relationText(std::span<const std::optional<std::size_t>> parents, std::size_t own,
                                         std::size_t other, const std::string& entered) {
+    const auto topOf = [&](std::size_t level) {
+        while (parents[level]) level = *parents[level];
+        return level;
+    };
     const auto encloses = [&](std::size_t outer, std::size_t inner) {
         for (std::optional<std::size_t> at = parents[inner]; at; at = parents[*at])
             if (*at == outer) return true;
         return false;
     };
-    if (other == own) return std::nullopt;
+    if (other == own || topOf(other) != topOf(own)) return std::nullopt;
     if (encloses(other, own)) return "an enclosing directory";
     if (parents[other] == own) return entered;
-    if (parents[other] && encloses(*parents[other], own)) return "a neighbouring directory";
-    return std::nullopt;
+    if (encloses(own, other)) return "a directory below";
+    if (parents[other] == parents[own]) return "a sibling directory";
+    return "a cousin directory";
 }
 
 const image_sites_t& sitesOf(intact_t& intact) {

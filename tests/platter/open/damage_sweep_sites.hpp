@@ -17,12 +17,20 @@ inline std::string blockText(const platter::track_sector_t& block) {
     return std::to_string(block.track) + "/" + std::to_string(block.sector);
 }
 
-// Two link bytes at `at` and the blocks a damaged link is pointed at, by name.
+// A block a damaged link is pointed at, by name; `crossing` for the structure of another
+// directory or file, every one of which the sweep reads.
+struct link_target_t {
+    std::string name;
+    platter::track_sector_t block;
+    bool crossing = false;
+};
+
+// Two link bytes at `at` and the blocks a damaged link is pointed at.
 struct link_site_t {
     std::string chain;  // "directory", "file", "partition directory" ...
     std::string where;
     std::size_t at = 0;
-    std::vector<std::pair<std::string, platter::track_sector_t>> targets;
+    std::vector<link_target_t> targets;
 };
 
 // The last block of a file's chain, whose second byte says how much of it the file holds.
@@ -71,11 +79,11 @@ struct image_sites_t {
 // The intact image's sites, walked on first use.
 const image_sites_t& sitesOf(intact_t& intact);
 
-// How one directory stands to another among directories each entered from its parent (none for
-// a top level), when a file's chain in the one must not enter the other's structure: the words
-// "an enclosing directory", "a subdirectory" (or `entered`, a partition's word, for one entered
-// from it) or "a neighbouring directory" (entered from an enclosing one); none for one further
-// away, whose structure only a walk of the whole tree knows.
+// How directory `other` stands to `own` among directories each entered from its parent (none for
+// a top level): "an enclosing directory", `entered` for one entered from `own` ("a subdirectory",
+// or a partition's word), "a directory below" further down, "a sibling directory" (entered from
+// the same one) or "a cousin directory" (any other of the same tree); none for `own` itself and
+// for a directory of another tree.
 std::optional<std::string> relationText(std::span<const std::optional<std::size_t>> parents, std::size_t own,
                                         std::size_t other, const std::string& entered = "a subdirectory");
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <set>
 
 #include "platter/open/open_container.hpp"
 #include "platter/open/zip6_set_image.hpp"
@@ -158,9 +159,61 @@ const std::map<std::string, std::string> kUndetectable{
                                "address says nothing, keeps the byte as a cut tape's whole entry does"},
 };
 
+using row_key_t = std::pair<std::string, std::string>;  // fixture, operator
+
 // Rows that break the property today, each with the fault it shows: the list of work. The
 // sweep checks that each still fails; a row that passes must leave the list.
-const std::map<std::pair<std::string, std::string>, std::string> kKnownFailures{};
+const std::map<row_key_t, std::string>& knownFailures() {
+    static const std::map<row_key_t, std::string> rows = [] {
+        const std::string topAlone =
+            "the top directory is walked alone, before the tree: its chain runs on into the header or blocks of a "
+            "directory below, or a file's side sector or index, and lists the entries their bytes hold as its own, "
+            "read whole, while the directory it ran into is cut";
+        const std::string firstComes =
+            "directories claim their blocks first come in the walk's order: a subdirectory's chain that runs into the "
+            "header or blocks of one the walk reaches after it (below it, a later sibling, a cousin) lists the "
+            "entries there as its own, read whole, while the other is cut or refused";
+        const std::string ownHeader =
+            "an entry that names the header of a directory below it enters that directory, whose own entry is no "
+            "longer reached: only the header's parent fields (its parent's header, its entry's block and slot), "
+            "which no reader checks, tell";
+        const std::string sharedFirst =
+            "two entries on one header: the one the walk meets second is refused, the first lists the other's "
+            "directory as its own, read whole";
+        std::map<row_key_t, std::string> out;
+        const auto add = [&](const std::string& fixture, const std::string& chain,
+                             std::initializer_list<const char*> targets, const std::string& fault) {
+            for (const char* target : targets) out[{fixture, chain + " link " + std::string(target)}] = fault;
+        };
+        const auto intoBelow = {"into a subdirectory's header", "into a subdirectory's directory",
+                                "into a directory below's header", "into a directory below's directory"};
+        const auto intoChild = {"into a subdirectory's header", "into a subdirectory's directory"};
+        const auto intoAround = {"into a subdirectory's header",      "into a subdirectory's directory",
+                                 "into a directory below's header",   "into a directory below's directory",
+                                 "into a sibling directory's header", "into a sibling directory's directory",
+                                 "into a cousin directory's header",  "into a cousin directory's directory"};
+        for (const char* chain : {"directory", "header"}) add("cmd/tree.dnp", chain, intoBelow, topAlone);
+        for (const char* chain : {"directory", "header"}) add("cmd/x.dnp", chain, intoChild, topAlone);
+        add("cmd/k.d1m", "partition directory", intoBelow, topAlone);
+        add("d81/p.d81", "directory", {"into a partition's header"}, topAlone);
+        add("d81/rel.d81", "directory", {"into another file's side sector"}, topAlone);
+        add("geos/records.d64", "directory", {"into another file's index block"}, topAlone);
+        for (const char* chain : {"subdirectory directory", "subdirectory header"}) {
+            add("cmd/tree.dnp", chain, intoAround, firstComes);
+            add("cmd/k.d1m", chain, intoBelow, firstComes);
+        }
+        add("cmd/tree.dnp", "entry start", {"into a directory below's header"}, ownHeader + "; " + sharedFirst);
+        add("cmd/tree.dnp", "entry start", {"into a subdirectory's header"}, sharedFirst);
+        add("cmd/tree.dnp", "subdirectory entry start", {"into a directory below's header"}, ownHeader);
+        add("cmd/k.d1m", "partition entry start", {"into a directory below's header"}, ownHeader);
+        add("cmd/k.d1m", "subdirectory entry start", {"into a directory below's header"}, ownHeader);
+        add("d81/p.d81", "partition header", {"at 0/0"},
+            "a 1581 partition whose header links to no directory lists as empty and nothing names it, where a DNP "
+            "subdirectory's header that does gets a note");
+        return out;
+    }();
+    return rows;
+}
 
 std::optional<std::string> undetectableReason(const std::string& op,
                                               const std::map<std::string, std::string>& ofKind = {}) {
@@ -182,6 +235,18 @@ std::vector<std::size_t> sample(std::size_t count, std::size_t limit) {
     return picked;
 }
 
+constexpr std::size_t kCasesPerRow = 6;
+
+// The cases of a row that are read: a sample, and of a row held to the property every one that
+// must be.
+std::set<std::size_t> picked(const std::vector<damage_t>& damages, bool undetectable) {
+    const std::vector<std::size_t> sampled = sample(damages.size(), undetectable ? 1 : kCasesPerRow);
+    std::set<std::size_t> out(sampled.begin(), sampled.end());
+    for (std::size_t i = 0; i < damages.size() && !undetectable; ++i)
+        if (damages[i].every) out.insert(i);
+    return out;
+}
+
 struct row_result_t {
     bool undetectable = false;
     std::size_t cases = 0;
@@ -189,11 +254,9 @@ struct row_result_t {
     std::string firstFailure;
 };
 
-constexpr std::size_t kCasesPerRow = 6;
-
 TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
     const bool verbose = std::getenv("ZT_DAMAGE_SWEEP_VERBOSE") != nullptr;
-    std::map<std::pair<std::string, std::string>, row_result_t> rows;
+    std::map<row_key_t, row_result_t> rows;
     std::size_t copies = 0;
     for (const sweep_fixture_t& fixture : fixtures()) {
         intact_t intact{fixture.name, fixture.intact(), nullptr, nullptr};
@@ -211,7 +274,7 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
             const bool undetectable = undetectableReason(op, fixture.undetectable).has_value();
             row_result_t& row = rows[{fixture.name, op}];
             row.undetectable = undetectable;
-            for (std::size_t index : sample(damages.size(), undetectable ? 1 : kCasesPerRow)) {
+            for (std::size_t index : picked(damages, undetectable)) {
                 const damage_t& damage = damages[index];
                 const std::unique_ptr<platter::Disk> copy = fixture.openCopy(damage.apply(intact.bytes));
                 const snapshot_t seen = snapshotOf(copy.get());
@@ -226,13 +289,13 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
     }
     std::size_t failing = 0;
     for (const auto& [key, row] : rows) {
-        const auto known = kKnownFailures.find(key);
+        const auto known = knownFailures().find(key);
         if (row.failed > 0) ++failing;
         if (verbose && row.failed > 0)
             std::cout << "FAIL\t" << key.first << "\t" << key.second << "\t" << row.failed << "/" << row.cases << "\t"
                       << row.firstFailure << "\n";
         if (row.undetectable) continue;
-        if (known == kKnownFailures.end()) {
+        if (known == knownFailures().end()) {
             EXPECT_EQ(row.failed, 0u) << key.first << ", " << key.second << ": " << row.failed << " of " << row.cases
                                       << " copies break the property; first " << row.firstFailure;
         } else {
@@ -240,7 +303,7 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
                                       << " holds now: take it off the known failures (" << known->second << ")";
         }
     }
-    for (const auto& [key, fault] : kKnownFailures)
+    for (const auto& [key, fault] : knownFailures())
         EXPECT_TRUE(rows.contains(key)) << key.first << ", " << key.second << " is no row of the sweep (" << fault << ")";
     if (verbose) std::cout << copies << " copies, " << rows.size() << " rows, " << failing << " failing\n";
 }
