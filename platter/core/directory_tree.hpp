@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -28,7 +29,7 @@ struct entry_outcome_t {
 
 struct directory_node_t {
     directory_handle_t handle;
-    DirectoryListing listing;
+    std::shared_ptr<const DirectoryListing> listing;  // the top's shared with its walk alone
     std::optional<std::size_t> parent;
     std::vector<entry_outcome_t> outcomes;  // in slot order
 };

@@ -290,9 +290,9 @@ public:
     // Stored entry bytes (32) of the index-th entry, or null.
     virtual std::uint8_t* locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* block = nullptr,
                                       std::uint64_t* slot = nullptr);
-    virtual std::uint8_t* entryAt(std::uint64_t index) { return locateEntry(index, includeEmpty_); }
-    virtual bool getEntry(std::uint64_t index, bool includeEmpty, dir_entry_t& out);
-    virtual bool getEntryAndLocation(std::uint64_t index, bool includeEmpty, dir_entry_t& out, track_sector_t& block,
+    std::uint8_t* entryAt(std::uint64_t index) { return locateEntry(index, includeEmpty_); }
+    bool getEntry(std::uint64_t index, bool includeEmpty, dir_entry_t& out);
+    bool getEntryAndLocation(std::uint64_t index, bool includeEmpty, dir_entry_t& out, track_sector_t& block,
                                      std::uint64_t& slot);
     virtual track_sector_t firstBlock(const dir_entry_t& entry) const { return entry.firstBlock(); }
     // The blocks of the current directory chain in order, up to a link past the image, a
@@ -822,7 +822,7 @@ private:
         // The block of the entry that went out last to be written, as it was: a lookup that finds
         // it changed walks the directory afresh.
         std::optional<std::pair<track_sector_t, std::array<std::uint8_t, kBlockSize>>> handedOut;
-        std::optional<DirectoryListing> top;
+        std::shared_ptr<const DirectoryListing> top;
         std::unique_ptr<DirectoryTree> tree;
         std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, DirectoryListing> detached;
     };
