@@ -168,14 +168,6 @@ public:
     virtual bool holdsBlock(const directory_handle_t& /*directory*/, const track_sector_t& block) const {
         return isValidBlock(block);
     }
-    // What `block` is to a walk of `kind` in `directory`, the one answer every walk of linked
-    // blocks asks (chain_walk.hpp, through DirectoryRoles): outside the area, the header of the
-    // image or of a directory entered, a BAM block, structure of the tree that is not the
-    // chain's own (for a chain of the file whose first block is `file`), one the file ends
-    // before, one that holds no data, or data. `owner` receives whose structure it is when an
-    // entry names it. A lookup: the tree's walk is made once.
-    block_role roleIn(const directory_handle_t& directory, const track_sector_t& block, walk_kind kind,
-                      const track_sector_t& file = noBlock(), std::optional<structure_owner_t>* owner = nullptr) const;
     virtual bool isBlockFree(const track_sector_t& block) const = 0;
     // Flips the BAM bit (journals kind 10). Invalid blocks: false, nothing journalled.
     virtual bool toggleBlock(const track_sector_t& block) = 0;
@@ -599,7 +591,6 @@ public:
     std::uint64_t defaultImageSize() const { return defaultImageSize_; }
     std::uint64_t directoryEntryCount() const { return entryCount_; }
     const track_sector_t& directoryStart() const { return current_.start; }
-    const track_sector_t& directoryHeader() const { return current_.header; }
     const track_sector_t& headerBlock() const { return headerBlock_; }
     const track_sector_t& auxiliaryBlock() const { return auxBlock_; }
     int highestFileType() const { return highestFileType_; }
@@ -691,8 +682,6 @@ protected:
     // A CBM partition's blocks of `directory`, whole or none; false for a damaged area.
     bool readArea(const directory_handle_t& directory, const dir_entry_t& entry, bytes_t* out,
                   std::vector<track_sector_t>* blocks) const;
-    // The count countDirectoryEntries keeps, for a kind that counts its entries itself.
-    void setDirectoryEntryCount(std::uint64_t count) { entryCount_ = count; }
     // The shape and the fixed blocks of the kind, set by a class (in its constructor and parseImage).
     void setGeometry(const disk_geometry_t& geometry) { geometry_ = geometry; }
     void setDefaultImageSize(std::uint64_t bytes) { defaultImageSize_ = bytes; }

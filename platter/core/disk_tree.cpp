@@ -236,7 +236,7 @@ void Disk::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entr
 bool Disk::isArt(const directory_handle_t& directory, const dir_entry_t& entry) const {
     if (entry.blockCount() != 0 || holdsDirectory(entry)) return false;
     if (entry.firstBlock().track == 0) return true;
-    const block_role role = roleIn(directory, entry.firstBlock(), walk_kind::file);
+    const block_role role = DirectoryRoles(*this, directory).blockRole(entry.firstBlock(), walk_kind::file);
     return role == block_role::header || role == block_role::bam || role == block_role::directory ||
            role == block_role::partition;
 }
