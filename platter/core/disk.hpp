@@ -332,9 +332,6 @@ public:
     // What keeps those blocks from all being blocks of the area of `directory`, without reading them.
     block_range_fault blockRangeFault(const directory_handle_t& directory, std::uint64_t track, std::uint64_t sector,
                                       std::uint64_t count) const;
-    block_range_fault blockRangeFault(std::uint64_t track, std::uint64_t sector, std::uint64_t count) const {
-        return blockRangeFault(current_, track, sector, count);
-    }
     // The fault of the area an entry of `directory` reserves (a partition's blocks, a
     // subdirectory's header): the one rule by which such an entry is read, entered, opened and
     // listed. The kind's rule (areaFault), and the tree's: the header or directory of another

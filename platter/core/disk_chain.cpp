@@ -172,7 +172,7 @@ bool Disk::readArea(const directory_handle_t& directory, const dir_entry_t& entr
 bool Disk::readBlockRange(std::uint64_t track, std::uint64_t sector, std::uint64_t count, std::uint32_t bamMode,
                           bytes_t* out, std::vector<track_sector_t>* blocks) {
     // Checked whole first: a damaged area gives none of its blocks and changes no BAM bit.
-    if (blockRangeFault(track, sector, count) != block_range_fault::none) {
+    if (blockRangeFault(current_, track, sector, count) != block_range_fault::none) {
         lastError_ = kErrPastImage;
         return false;
     }
