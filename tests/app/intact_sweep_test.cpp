@@ -48,6 +48,8 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"d64/used40.d64", "a used block on track 36, past the end of the file"},
     {"d71/cut.d71", "a 1571 image cut to one side"},
     {"d80/cut.d82", "an 8250 image cut to an 8050's size"},
+    {"d80/dir_into_header.d80", "the directory block links to the header"},
+    {"d80/dir_into_header.d82", "the directory block links to the header"},
     {"d81/bad_inner.d81", "a partition whose chains leave it, and partitions too small"},
     {"d81/bad_parts.d81", "partitions outside the image and over the directory track"},
     {"d81/bfile_into_part.d81", "a file's chain runs into a partition's header"},
