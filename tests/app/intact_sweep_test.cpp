@@ -83,6 +83,7 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"t64/offset_in_header.t64", "data inside the directory"},
     {"t64/shared_offset.t64", "two entries share non-empty bytes"},
     {"t64/wrong_end.t64", "end addresses that disagree with the offsets"},
+    {"tree/damaged/", "chains into another directory's or file's structure, loops and shared headers"},
     {"unzip/1!clash.d64", "a zipcode set whose parts are missing"},
     {"zipcode/cut/", "a part cut short"},
     {"zipcode/gap/", "a part missing"},
