@@ -181,7 +181,7 @@ void Disk::gatherTree(DirectoryTree& tree) const {
         }
         tree.node(at).outcomes = std::move(outcomes);
     }
-    if (!isCbmDosImage() || hasPartitionTable()) return;
+    if (hasPartitionTable()) return;
     for (std::size_t at = 0; at < tree.nodes().size(); ++at) {
         for (const directory_slot_t& slot : tree.nodes()[at].listing->slots())
             if (slot.inUse && !holdsDirectory(slot.entry)) claimFile(tree, at, slot.entry, claims);
@@ -211,11 +211,12 @@ void Disk::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir
         claims.push_back({block, block, block_role::directory, node, noBlock(), owner});
 }
 
-// Directory art names nothing; a subdirectory's blocks are its directory's.
+// Directory art names nothing; a subdirectory's blocks are its directory's. A tape's files keep
+// no blocks.
 void Disk::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,
                      std::vector<structure_claim_t>& claims) const {
     const directory_handle_t& directory = tree.nodes()[node].handle;
-    if (isArt(directory, entry)) return;
+    if (!isCbmDosImage() || isArt(directory, entry)) return;
     const track_sector_t file = entry.firstBlock();
     const structure_owner_t owner = ownerOf(entry, owner_kind::file);
     const auto claim = [&](const track_sector_t& block, block_role role) {

@@ -10,6 +10,7 @@ namespace test_support::hdd {
 // Sector numbers, 512 bytes each: PART1 spans sectors 8-319, the whole file.
 constexpr std::uint64_t kSector = 512;
 constexpr std::uint64_t kSubdirectory = 12;
+constexpr std::uint64_t kHelloList = 15;
 constexpr std::uint64_t kBigFirstList = 153;
 constexpr std::uint64_t kRoot = 158;
 constexpr std::uint64_t kRootSecondBlock = 160;
