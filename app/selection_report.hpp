@@ -12,8 +12,8 @@ namespace app {
 void reportOpenedFrames(const platter::CbmSelection& selection, Reporter& reporter);
 
 // Applies the selection to the disk with empty slots included and reports every message of
-// the selection, and the damage of the containers it opened, whether it succeeded or not; a
-// failed selection fails the run.
+// the selection, the damage of the containers it opened and how the directory of each
+// subdirectory it entered ended, whether it succeeded or not; a failed selection fails the run.
 platter::selection_result_t processAndReport(platter::CbmSelection& selection, platter::Disk& disk, Reporter& reporter);
 
 }  // namespace app

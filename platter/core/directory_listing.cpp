@@ -4,6 +4,12 @@
 
 namespace platter {
 
+void DirectoryListing::reserve(std::size_t slots) {
+    slots_.reserve(slots);
+    inUse_.reserve(slots);
+    shown_.reserve(slots);
+}
+
 void DirectoryListing::add(const directory_slot_t& slot) {
     const auto at = static_cast<std::uint32_t>(slots_.size());
     slots_.push_back(slot);

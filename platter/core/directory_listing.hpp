@@ -27,6 +27,8 @@ struct directory_slot_t {
 
 class DirectoryListing {
 public:
+    // Room for `slots` slots.
+    void reserve(std::size_t slots);
     // Adds the next slot of the chain.
     void add(const directory_slot_t& slot);
     // The chain's blocks in order, and where it ended.

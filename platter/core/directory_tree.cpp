@@ -37,15 +37,16 @@ bool DirectoryTree::liesIn(std::size_t inner, std::size_t outer) const {
 
 structure_hit_t DirectoryTree::lookup(std::size_t node, const track_sector_t& block, walk_kind kind,
                                       const track_sector_t& file, std::optional<std::size_t> inner) const {
-    const auto stops = [&](const structure_claim_t& claim) {
-        if (!claim.file.isNone()) return kind != walk_kind::file || claim.file != file;
-        if (inner && claim.directory == *inner) return false;
-        // The area of a partition the chain lies in, and a directory's own chain, are no stop.
-        if (claim.role == block_role::partition) return !liesIn(node, claim.directory);
-        return kind != walk_kind::directory || claim.directory != node;
-    };
-    const structure_claim_t* claim = map_.findFirst(block, stops);
+    // The area of a partition the chain lies in is the chain's to use; of the other claims of the
+    // block the first made holds, and a chain's own claim is no stop.
+    const structure_claim_t* claim = map_.findFirst(block, [&](const structure_claim_t& made) {
+        return made.role != block_role::partition || !liesIn(node, made.directory);
+    });
     if (!claim) return {};
+    const bool own = !claim->file.isNone() ? kind == walk_kind::file && claim->file == file
+                                           : (inner && claim->directory == *inner) ||
+                                                 (kind == walk_kind::directory && claim->directory == node);
+    if (own) return {};
     structure_hit_t hit{claim->role, claim->owner};
     // The structure of the chain's own directory, or of one it lies in, needs no name.
     if (claim->file.isNone() && liesIn(node, claim->directory)) hit.owner.reset();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -28,7 +29,7 @@ struct entry_outcome_t {
 
 struct directory_node_t {
     directory_handle_t handle;
-    DirectoryListing listing;
+    std::shared_ptr<const DirectoryListing> listing;  // the top's shared with its walk alone
     std::optional<std::size_t> parent;
     std::vector<entry_outcome_t> outcomes;  // in slot order
 };
@@ -52,7 +53,7 @@ public:
     // What the entry at `slot` of a node leads to, or null for an entry that leads nowhere.
     const entry_outcome_t* outcome(std::size_t node, std::size_t slot) const;
 
-    // Adds structure; a block claimed before keeps its first claim for the lookup.
+    // Adds structure; a block claimed before keeps its first claim.
     void claim(const structure_claim_t& claim) { map_.add(claim); }
     // The structure `block` is to a chain of `kind` in directory `node` (the directory's own walk,
     // a chain of the file of first block `file` in it, or the chain of the directory `inner` an

@@ -168,14 +168,6 @@ public:
     virtual bool holdsBlock(const directory_handle_t& /*directory*/, const track_sector_t& block) const {
         return isValidBlock(block);
     }
-    // What `block` is to a walk of `kind` in `directory`, the one answer every walk of linked
-    // blocks asks (chain_walk.hpp, through DirectoryRoles): outside the area, the header of the
-    // image or of a directory entered, a BAM block, structure of the tree that is not the
-    // chain's own (for a chain of the file whose first block is `file`), one the file ends
-    // before, one that holds no data, or data. `owner` receives whose structure it is when an
-    // entry names it. A lookup: the tree's walk is made once.
-    block_role roleIn(const directory_handle_t& directory, const track_sector_t& block, walk_kind kind,
-                      const track_sector_t& file = noBlock(), std::optional<structure_owner_t>* owner = nullptr) const;
     virtual bool isBlockFree(const track_sector_t& block) const = 0;
     // Flips the BAM bit (journals kind 10). Invalid blocks: false, nothing journalled.
     virtual bool toggleBlock(const track_sector_t& block) = 0;
@@ -290,9 +282,9 @@ public:
     // Stored entry bytes (32) of the index-th entry, or null.
     virtual std::uint8_t* locateEntry(std::uint64_t index, bool includeEmpty, track_sector_t* block = nullptr,
                                       std::uint64_t* slot = nullptr);
-    virtual std::uint8_t* entryAt(std::uint64_t index) { return locateEntry(index, includeEmpty_); }
-    virtual bool getEntry(std::uint64_t index, bool includeEmpty, dir_entry_t& out);
-    virtual bool getEntryAndLocation(std::uint64_t index, bool includeEmpty, dir_entry_t& out, track_sector_t& block,
+    std::uint8_t* entryAt(std::uint64_t index) { return locateEntry(index, includeEmpty_); }
+    bool getEntry(std::uint64_t index, bool includeEmpty, dir_entry_t& out);
+    bool getEntryAndLocation(std::uint64_t index, bool includeEmpty, dir_entry_t& out, track_sector_t& block,
                                      std::uint64_t& slot);
     virtual track_sector_t firstBlock(const dir_entry_t& entry) const { return entry.firstBlock(); }
     // The blocks of the current directory chain in order, up to a link past the image, a
@@ -340,9 +332,6 @@ public:
     // What keeps those blocks from all being blocks of the area of `directory`, without reading them.
     block_range_fault blockRangeFault(const directory_handle_t& directory, std::uint64_t track, std::uint64_t sector,
                                       std::uint64_t count) const;
-    block_range_fault blockRangeFault(std::uint64_t track, std::uint64_t sector, std::uint64_t count) const {
-        return blockRangeFault(current_, track, sector, count);
-    }
     // The fault of the area an entry of `directory` reserves (a partition's blocks, a
     // subdirectory's header): the one rule by which such an entry is read, entered, opened and
     // listed. The kind's rule (areaFault), and the tree's: the header or directory of another
@@ -599,7 +588,6 @@ public:
     std::uint64_t defaultImageSize() const { return defaultImageSize_; }
     std::uint64_t directoryEntryCount() const { return entryCount_; }
     const track_sector_t& directoryStart() const { return current_.start; }
-    const track_sector_t& directoryHeader() const { return current_.header; }
     const track_sector_t& headerBlock() const { return headerBlock_; }
     const track_sector_t& auxiliaryBlock() const { return auxBlock_; }
     int highestFileType() const { return highestFileType_; }
@@ -691,8 +679,6 @@ protected:
     // A CBM partition's blocks of `directory`, whole or none; false for a damaged area.
     bool readArea(const directory_handle_t& directory, const dir_entry_t& entry, bytes_t* out,
                   std::vector<track_sector_t>* blocks) const;
-    // The count countDirectoryEntries keeps, for a kind that counts its entries itself.
-    void setDirectoryEntryCount(std::uint64_t count) { entryCount_ = count; }
     // The shape and the fixed blocks of the kind, set by a class (in its constructor and parseImage).
     void setGeometry(const disk_geometry_t& geometry) { geometry_ = geometry; }
     void setDefaultImageSize(std::uint64_t bytes) { defaultImageSize_ = bytes; }
@@ -822,7 +808,7 @@ private:
         // The block of the entry that went out last to be written, as it was: a lookup that finds
         // it changed walks the directory afresh.
         std::optional<std::pair<track_sector_t, std::array<std::uint8_t, kBlockSize>>> handedOut;
-        std::optional<DirectoryListing> top;
+        std::shared_ptr<const DirectoryListing> top;
         std::unique_ptr<DirectoryTree> tree;
         std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, DirectoryListing> detached;
     };

@@ -126,11 +126,6 @@ block_role Disk::storageRole(const track_sector_t& block, walk_kind /*kind*/) co
     return errorByteMarksBlockUnread(block) ? block_role::noData : block_role::data;
 }
 
-block_role Disk::roleIn(const directory_handle_t& directory, const track_sector_t& block, walk_kind kind,
-                        const track_sector_t& file, std::optional<structure_owner_t>* owner) const {
-    return DirectoryRoles(*this, directory, file).role(block, kind, owner);
-}
-
 block_range_fault Disk::blockRangeFault(const directory_handle_t& directory, std::uint64_t track, std::uint64_t sector,
                                         std::uint64_t count) const {
     if (count == 0) return block_range_fault::none;
@@ -177,7 +172,7 @@ bool Disk::readArea(const directory_handle_t& directory, const dir_entry_t& entr
 bool Disk::readBlockRange(std::uint64_t track, std::uint64_t sector, std::uint64_t count, std::uint32_t bamMode,
                           bytes_t* out, std::vector<track_sector_t>* blocks) {
     // Checked whole first: a damaged area gives none of its blocks and changes no BAM bit.
-    if (blockRangeFault(track, sector, count) != block_range_fault::none) {
+    if (blockRangeFault(current_, track, sector, count) != block_range_fault::none) {
         lastError_ = kErrPastImage;
         return false;
     }

@@ -41,6 +41,7 @@ DirectoryListing Disk::readDirectory(const directory_handle_t& directory, const 
     DirectoryListing listing;
     std::vector<track_sector_t> blocks;
     const chain_stop_t stop = chainStop(roles, walk_kind::directory, directory.start, &blocks);
+    listing.reserve(blocks.size() * kEntriesPerBlock);
     for (const track_sector_t& block : blocks) {
         const std::uint8_t* data = blockData(block);
         for (std::uint64_t k = 0; data && k < kEntriesPerBlock; ++k) {
@@ -61,11 +62,11 @@ DirectoryListing Disk::walkOneDirectory(const DirectoryTree* tree, const directo
 
 const DirectoryListing& Disk::entries(const directory_handle_t& directory) const {
     if (directory == top_) {
-        if (!walks_.top) walks_.top = walkOneDirectory(nullptr, top_);
+        if (!walks_.top) walks_.top = std::make_shared<const DirectoryListing>(walkOneDirectory(nullptr, top_));
         return *walks_.top;
     }
     const DirectoryTree& tree = this->tree();
-    if (const directory_node_t* node = tree.find(directory)) return node->listing;
+    if (const directory_node_t* node = tree.find(directory)) return *node->listing;
     const auto key = std::tuple{directory.start, directory.header, directory.depth};
     auto found = walks_.detached.find(key);
     if (found == walks_.detached.end()) found = walks_.detached.emplace(key, walkOneDirectory(&tree, directory)).first;

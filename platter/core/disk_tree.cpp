@@ -139,12 +139,15 @@ void Disk::gatherTree(DirectoryTree& tree) const {
         for (const structure_claim_t& claim : claims) tree.claim(claim);
         claims.clear();
     };
-    tree.add({top_, entries(top_), std::nullopt, {}});
+    entries(top_);
+    tree.add({top_, walks_.top, std::nullopt, {}});
     claimDirectory(tree, 0, nullptr, claims);
     claimAll();
     for (std::size_t at = 0; at < tree.nodes().size(); ++at) {
         const directory_handle_t directory = tree.nodes()[at].handle;
-        const std::vector<directory_slot_t> slots = tree.nodes()[at].listing.slots();
+        // Kept while the tree grows: a listing is shared, never moved.
+        const std::shared_ptr<const DirectoryListing> listing = tree.nodes()[at].listing;
+        const std::vector<directory_slot_t>& slots = listing->slots();
         std::vector<entry_outcome_t> outcomes;
         for (std::size_t number = 0; number < slots.size(); ++number) {
             const dir_entry_t& entry = slots[number].entry;
@@ -171,7 +174,7 @@ void Disk::gatherTree(DirectoryTree& tree) const {
             const directory_handle_t inner =
                 childDirectory(directory, place->start, place->header, entry.fileType(), entry.blockCount(), name);
             const std::size_t child = tree.add({inner, {}, at, {}});
-            tree.node(child).listing = walkOneDirectory(&tree, inner);
+            tree.node(child).listing = std::make_shared<const DirectoryListing>(walkOneDirectory(&tree, inner));
             claimDirectory(tree, child, &entry, claims);
             claimAll();
             outcomes.push_back({number, block_range_fault::none, child});
@@ -180,7 +183,7 @@ void Disk::gatherTree(DirectoryTree& tree) const {
     }
     if (hasPartitionTable()) return;
     for (std::size_t at = 0; at < tree.nodes().size(); ++at) {
-        for (const directory_slot_t& slot : tree.nodes()[at].listing.slots())
+        for (const directory_slot_t& slot : tree.nodes()[at].listing->slots())
             if (slot.inUse && !holdsDirectory(slot.entry)) claimFile(tree, at, slot.entry, claims);
         claimAll();
     }
@@ -204,12 +207,12 @@ void Disk::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir
         claims.push_back(
             {directory.handle.header, directory.handle.header, block_role::header, node, noBlock(), owner});
     }
-    for (const track_sector_t& block : directory.listing.blocks())
+    for (const track_sector_t& block : directory.listing->blocks())
         claims.push_back({block, block, block_role::directory, node, noBlock(), owner});
 }
 
-// Directory art names nothing; a subdirectory's blocks are its directory's. A kind whose files are
-// no CBM chains keeps none here (a kind laid out otherwise claims its own).
+// Directory art names nothing; a subdirectory's blocks are its directory's. A tape's files keep
+// no blocks.
 void Disk::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,
                      std::vector<structure_claim_t>& claims) const {
     const directory_handle_t& directory = tree.nodes()[node].handle;
@@ -234,7 +237,7 @@ void Disk::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entr
 bool Disk::isArt(const directory_handle_t& directory, const dir_entry_t& entry) const {
     if (entry.blockCount() != 0 || holdsDirectory(entry)) return false;
     if (entry.firstBlock().track == 0) return true;
-    const block_role role = roleIn(directory, entry.firstBlock(), walk_kind::file);
+    const block_role role = DirectoryRoles(*this, directory).blockRole(entry.firstBlock(), walk_kind::file);
     return role == block_role::header || role == block_role::bam || role == block_role::directory ||
            role == block_role::partition;
 }
@@ -243,7 +246,7 @@ entered_directory_t Disk::enter(const directory_handle_t& directory, const dir_e
     if (!holdsDirectory(entry)) return {};
     const DirectoryTree& tree = this->tree();
     if (const std::optional<std::size_t> node = tree.indexOf(directory)) {
-        const DirectoryListing& listing = tree.nodes()[*node].listing;
+        const DirectoryListing& listing = *tree.nodes()[*node].listing;
         for (const directory_slot_t& slot : listing.slots()) {
             if (slot.entry != entry) continue;
             const entry_outcome_t* outcome = tree.outcome(*node, listing.slotNumber(slot));

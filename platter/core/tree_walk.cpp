@@ -23,7 +23,7 @@ void walkFrom(Disk& disk, const directory_handle_t& directory, TreeVisitor& visi
     if (!visitor.directory(disk, directory) || visitor.stopped()) return;
     const DirectoryTree& tree = disk.tree();
     const std::optional<std::size_t> node = tree.indexOf(directory);
-    const DirectoryListing& listing = node ? tree.nodes()[*node].listing : disk.entries(directory);
+    const DirectoryListing& listing = node ? *tree.nodes()[*node].listing : disk.entries(directory);
     for (std::uint64_t index = 0; index < listing.count(withEmpty) && !visitor.stopped(); ++index) {
         const directory_slot_t& slot = *listing.entry(index, withEmpty);
         if (!visitor.entry(disk, directory, index, slot.entry) || visitor.stopped() || isEmptyEntry(slot.entry))

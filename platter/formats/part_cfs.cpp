@@ -195,7 +195,7 @@ void PartCFS::claimDirectory(const DirectoryTree& tree, std::size_t node, const 
         owner.emplace();
         std::copy(entry->name().begin(), entry->name().end(), owner->name.begin());
     }
-    for (const track_sector_t& block : tree.nodes()[node].listing.blocks())
+    for (const track_sector_t& block : tree.nodes()[node].listing->blocks())
         claims.push_back(
             {block, blockOfSector(sectorOfBlock(block) + 1), block_role::directory, node, noBlock(), owner});
 }

@@ -67,6 +67,60 @@ void addDirectoryArt(std::vector<intact_shape_t>& out) {
     }
 }
 
+using block_t = std::pair<std::uint8_t, std::uint8_t>;
+
+std::size_t d71Offset(unsigned track, unsigned sector) {
+    return track <= 35 ? test_support::d64Offset(track, sector) : 683 * 256 + test_support::d64Offset(track - 35, sector);
+}
+std::size_t d81Offset(unsigned track, unsigned sector) { return ((track - 1) * 40 + sector) * 256; }
+std::size_t dnpOffset(unsigned track, unsigned sector) { return ((track - 1) * 256 + sector) * 256; }
+
+// A directory of a fixture with free slots from `slot` on in its block at `directory` (a byte
+// offset), and the structure blocks an entry there may name.
+struct art_directory_t {
+    const char* kind;
+    const char* fixture;
+    std::size_t directory;
+    std::size_t slot;
+    std::vector<block_t> structure;
+};
+
+// Directory art at every structure block of each kind with a CBM directory (its header, BAM and
+// directory blocks, those of the subdirectories and partitions entries name, and 0/0): an image a
+// block, its free slots filled with rows of no blocks of several type bytes, all at that block.
+void addStructureArt(std::vector<intact_shape_t>& out) {
+    constexpr std::size_t kNative = 400 * 512;  // k.d1m's native partition NAT
+    const std::vector<art_directory_t> directories{
+        {"D71", "d71/c.d71", d71Offset(18, 1), 2, {{18, 0}, {18, 1}, {53, 0}, {0, 0}}},
+        {"D80", "d80/files.d80", test_support::d80Offset(39, 1), 3, {{39, 0}, {38, 0}, {38, 3}, {39, 1}, {0, 0}}},
+        {"D82", "d80/files.d82", test_support::d80Offset(39, 1), 4,
+         {{39, 0}, {38, 0}, {38, 3}, {38, 6}, {38, 9}, {39, 1}, {0, 0}}},
+        {"D81", "d81/c.d81", d81Offset(40, 3), 2, {{40, 0}, {40, 1}, {40, 2}, {40, 3}, {0, 0}}},
+        {"1581 partition", "d81/p.d81", d81Offset(70, 3), 1, {{70, 0}, {70, 1}, {70, 2}, {70, 3}, {0, 0}}},
+        {"DNP", "cmd/x.dnp", dnpOffset(1, 34), 2, {{1, 1}, {1, 2}, {1, 33}, {1, 34}, {1, 37}, {1, 38}, {0, 0}}},
+        {"DNP subdirectory", "cmd/x.dnp", dnpOffset(1, 38), 1, {{1, 37}, {1, 38}, {1, 1}, {1, 34}, {0, 0}}},
+        {"CMD native partition", "cmd/k.d1m", kNative + dnpOffset(1, 34), 2,
+         {{1, 1}, {1, 2}, {1, 33}, {1, 34}, {1, 37}, {1, 38}, {0, 0}}},
+    };
+    const std::initializer_list<std::uint8_t> types{0x80, 0x82, 0x81, 0x83, 0x84, 0xc2, 0x02};
+    for (const art_directory_t& place : directories) {
+        const bytes_t fixture = readFixture(place.fixture);
+        for (const auto& [track, sector] : place.structure) {
+            bytes_t bytes = fixture;
+            auto type = types.begin();
+            for (std::size_t slot = place.slot; slot < 8 && type != types.end(); ++slot, ++type) {
+                const std::size_t entry = place.directory + 32 * slot;
+                put(bytes, entry + 2, {*type, track, sector});
+                putText(bytes, entry + 5, "ART", 16, 0xa0);
+            }
+            const std::string file = place.fixture;
+            out.push_back({std::string(place.kind) + " directory art at " + std::to_string(track) + "/" +
+                               std::to_string(sector),
+                           "art" + file.substr(file.rfind('.')), std::move(bytes)});
+        }
+    }
+}
+
 // D64s of 35, 40 and 42 tracks, with and without error tables, and 40-track disks copied as 35
 // tracks whose BAM leaves tracks 36-40 free in each of the three layouts.
 void addTrackCounts(std::vector<intact_shape_t>& out) {
@@ -225,6 +279,7 @@ bytes_t relativeFile(const std::string& name, std::uint8_t recordLength, std::si
 std::vector<intact_shape_t> editedShapes() {
     std::vector<intact_shape_t> out;
     addDirectoryArt(out);
+    addStructureArt(out);
     addTrackCounts(out);
     addFreeParts(out);
     addTransfers(out);

@@ -8,6 +8,10 @@ bytes, seed 2) in 37/0; UPPER (PRG, 600 bytes, seed 3) in 40/0, 41/5, 77/22.
 2046 blocks free. files.d82 adds FAR (PRG, 1000 bytes, seed 4) in 100/0,
 101/0, 154/22, 78/28: 4123 blocks free. cut.d82: files.d82 cut to the size of
 an 8050 image (its first 77 tracks).
+art.d80, art.d82: their files followed by four DEL rows of 0 blocks at the
+header 39/0, separators as a file manager draws them.
+dir_into_header.d80, dir_into_header.d82: art.d80 and art.d82 whose directory
+block 39/1 links to the header 39/0.
 """
 import os
 import sys
@@ -21,7 +25,7 @@ def sectors(track):
     return 29 if t <= 39 else 27 if t <= 53 else 25 if t <= 64 else 23
 
 
-def build(tracks, files, path):
+def build(tracks, files, path, art=0, link=(0, 0xFF)):
     first = [0] * (tracks + 2)
     for t in range(2, tracks + 2):
         first[t] = first[t - 1] + sectors(t - 1)
@@ -47,7 +51,8 @@ def build(tracks, files, path):
         image.write_chain(blocks, contents)
         used.update(blocks)
         entries.append(entry(type_byte, blocks[0], name, len(blocks)))
-    image.write_directory((39, 1), entries)
+    entries += [entry(0x80, (39, 0), "-" * 16, 0)] * art
+    image.write_directory((39, 1), entries, link)
 
     for k, (t, s) in enumerate(bam_blocks):
         block = bytearray(256)
@@ -77,5 +82,8 @@ D82_FILES = D80_FILES + [("FAR", 0x82, 1000, 4, [(100, 0), (101, 0), (154, 22), 
 here = os.path.dirname(os.path.abspath(__file__))
 build(77, D80_FILES, os.path.join(here, "files.d80"))
 build(154, D82_FILES, os.path.join(here, "files.d82"))
+for tracks, files, kind in ((77, D80_FILES, "d80"), (154, D82_FILES, "d82")):
+    build(tracks, files, os.path.join(here, "art." + kind), art=4)
+    build(tracks, files, os.path.join(here, "dir_into_header." + kind), art=4, link=(39, 0))
 with open(os.path.join(here, "files.d82"), "rb") as whole, open(os.path.join(here, "cut.d82"), "wb") as cut:
     cut.write(whole.read(533248))

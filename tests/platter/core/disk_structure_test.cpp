@@ -133,6 +133,11 @@ TEST(DirectoryTree, AChainStopsAtStructureThatIsNotItsOwn) {
     // The structure of a directory it lies in is named without an owner.
     EXPECT_EQ(tree.lookup(2, makeBlock(70, 0), walk_kind::file, makeBlock(73, 0)).owner, std::nullopt);
     EXPECT_EQ(tree.lookup(0, makeBlock(76, 0), walk_kind::file, makeBlock(1, 0)).role, block_role::data);
+    // Two files naming one info block: the first named it, the other's read stops there.
+    const structure_owner_t other{test_support::cbmName("OTHER", false), owner_kind::file};
+    tree.claim({makeBlock(10, 0), makeBlock(10, 0), block_role::info, 0, makeBlock(11, 0), other});
+    EXPECT_EQ(tree.lookup(0, makeBlock(10, 0), walk_kind::file, makeBlock(9, 0)).role, block_role::data);
+    EXPECT_EQ(tree.lookup(0, makeBlock(10, 0), walk_kind::file, makeBlock(11, 0)).owner, file);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(Disk81Partition, AnAreaThatIsNotTheImagesIsRefusedWhole) {
     dir_entry_t file;
     ASSERT_TRUE(disk.getEntry(0, false, file));
     EXPECT_EQ(disk.partitionFault(file), block_range_fault::none);
-    EXPECT_EQ(disk.blockRangeFault(0, 0, 0), block_range_fault::none);
+    EXPECT_EQ(disk.blockRangeFault(disk.root(), 0, 0, 0), block_range_fault::none);
 
     // Cut inside the partition's tracks: its area runs past the end of the bytes.
     D81Image cut = D81Image::fromBytes(std::vector<std::uint8_t>(before.begin(), before.begin() + 71 * 40 * 256));

@@ -161,6 +161,22 @@ TEST(DiskIDE64, LoopsInDirectoriesAndBlockListsEnd) {
     EXPECT_EQ(seen, 2u + 5u + 2u + 2u + 1u);  // the list, PART1, SUB, DEEP and BOTTOM
 }
 
+// A data sector that is another file's block-list sector ends the file there and names whose it
+// is; the other file reads whole.
+TEST(DiskIDE64, ADataSectorThatIsAnotherFilesBlockListEndsTheFile) {
+    bytes_t bytes = test_support::readFixture("cmd/x.hdd");
+    bytes[kHelloList * kSector + 3] = kBigFirstList;  // record 0 of HELLO's list
+    const auto disk = openHdd(bytes);
+    const std::shared_ptr<Disk> part = part1(*disk);
+    const entry_read_t hello = part->readEntry(named(*part, "HELLO"));
+    EXPECT_FALSE(hello.whole());
+    EXPECT_EQ(hello.stop.end, chain_end::structure);
+    EXPECT_EQ(hello.stop.role, block_role::blockList);
+    EXPECT_EQ(hello.stop.to, DiskIDE64::blockOfSector(kBigFirstList));
+    EXPECT_EQ(hello.stop.owner, (structure_owner_t{test_support::cbmName("BIG", false), owner_kind::file}));
+    EXPECT_TRUE(part->readEntry(named(*part, "BIG")).whole());
+}
+
 // Each directory walk stops at a link that leaves the partition, keeping the blocks before it;
 // the partition list stops where the header points past the file.
 TEST(DiskIDE64, LinksThatLeaveThePartitionEndTheWalkThere) {
@@ -297,15 +313,6 @@ TEST(DiskIDE64, BlockListsThatEndBeforeTheSizeReadAsCutShort) {
          kSector,
          std::nullopt,
          {chain_end::leaves, DiskIDE64::blockOfSector(kBigFirstList), DiskIDE64::blockOfSector(5000)}},
-        {"a data sector that is another file's block list",
-         [&](bytes_t& b) {
-             test_support::put(b, firstList + 5, {0, 0, kHelloList});
-         },
-         "BIG",
-         kSector,
-         std::nullopt,
-         {chain_end::structure, DiskIDE64::blockOfSector(kBigFirstList), DiskIDE64::blockOfSector(kHelloList),
-          block_role::blockList, structure_owner_t{cbmName("HELLO", false), owner_kind::file}}},
         {"HELLO's size 60000",
          [&](bytes_t& b) {
              test_support::put(b, kRootSecondBlock * kSector + 16, {0x60, 0xea, 0});

@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""Builds the directory trees of DNP, CMD native partitions, 1581 partitions and IDE64 CFS
+partitions whose chains run into another directory's or another file's structure, each damaged
+copy in damaged/ beside its intact twin here. Needs python3 and cc1541 (a blank D81).
+
+deep.dnp: a 1-track DNP "DEEP" holding HELLO (PRG, 300 bytes, seed 1), A and SIB. A holds ONE
+(400 bytes, seed 2), B and B2; B holds TWO (300 bytes, seed 3) and C; C holds THREE (200 bytes,
+seed 4); B2 holds FOUR (100 bytes, seed 5); SIB holds FIVE (250 bytes, seed 6). Its damaged
+copies, damaged/NAME.dnp, one edit each:
+  into_b: HELLO's first block links to B's header (two levels below).
+  into_c: HELLO's first block links to C's directory block (three levels below).
+  shared: SIB's entry names A's header.
+  shared_deep: B2's entry names B's header.
+  crossed: B's header links to SIB's directory block (its parent's sibling's).
+  into_parent: B's directory block links on to A's directory block.
+  loop_parent, loop_grandparent, loop_root: C's header links to B's, A's, the root's directory.
+  loop_self: C's entry names B's header, the header of the directory it stands in.
+geos.dnp: a 1-track DNP "GEOS" holding SMALL VLIR and OTHER VLIR (both ../geos/small.cvt), SEQ
+DATA (../geos/seq.cvt) and SUB, which holds the same three. Its damaged copies, damaged/NAME.dnp,
+each make one edit (GEOS_EDITS) in the root and in SUB alike:
+  record_into_index, record_into_info: SMALL VLIR's record 0 links from its first block to
+    OTHER VLIR's index block, info block.
+  index_into_index: SMALL VLIR's index starts record 2 at OTHER VLIR's index block.
+  seq_into_info: SEQ DATA's first block links to SMALL VLIR's info block.
+  shared_info: OTHER VLIR's entry names SMALL VLIR's info block.
+native.d1m: a CMD FD image of twelve native partitions: INTO B, INTO C, SHARED, LOOP PARENT,
+LOOP GRAND, LOOP ROOT and LOOP SELF hold deep.dnp, the other five geos.dnp, each under its
+edit's name (REC INDEX, REC INFO, INDEX INDEX, SEQ INFO, SHARED INFO); damaged/native.d1m makes
+in each partition the edit its name says.
+parts.d81: a blank D81 (cc1541) with five 1581 partitions of 120 blocks, P1-P5 from track 50,
+each holding SMALL VLIR, OTHER VLIR and SEQ DATA; damaged/parts.d81 makes in P1-P5 the five
+GEOS edits in order.
+cfs.hdd: an IDE64 image of ten CFS partitions, each holding HELLO (PRG, 300 bytes, seed 1),
+OTHER (PRG, 600 bytes, seed 7), D1 and SIB; D1 holds ONE (100 bytes, seed 2), D2 and D2B; D2
+holds TWO (100 bytes, seed 3) and D3; D3 holds THREE (100 bytes, seed 4) and LOOP, which names
+a directory of no entries; D2B and SIB hold nothing. Its second list entry names the disk, CFS
+TREES. damaged/cfs.hdd makes in each partition the edit its name says (CFS_EDITS):
+  INTO D2, INTO D3: HELLO's first data sector is D2's, D3's directory.
+  SHARED: SIB names D1's directory; SHARED DEEP: D2B names D2's.
+  INTO PARENT: D2's directory block links on to D1's.
+  LOOP PARENT, LOOP GRAND, LOOP ROOT, LOOP SELF: LOOP names D2's, D1's, the root's, D3's
+    directory.
+  INTO LIST: HELLO's first data sector is OTHER's block list.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, ".."), os.path.join(HERE, "..", "cmd")]
+from cbm_builder import cbm_name, d81_mark, d81_offset, pattern  # noqa: E402
+from cmd_images import CfsPartition, CmdFloppy, Dnp, Ide64, spread_link  # noqa: E402
+
+
+def header_of(first):
+    """A subdirectory's header, which add_subdirectory takes just before its directory block."""
+    return (first[0], first[1] - 1)
+
+
+def entry_offset(area, directory, name):
+    """The byte offset of the entry named `name` in a one-block directory."""
+    start = area.offset(*directory)
+    for k in range(8):
+        at = start + 32 * k
+        if area.data[at + 2] and bytes(area.data[at + 5:at + 21]) == cbm_name(name):
+            return at
+    raise KeyError(name)
+
+
+def first_block(area, directory, name):
+    at = entry_offset(area, directory, name)
+    return (area.data[at + 3], area.data[at + 4])
+
+
+# GEOS files in GEOS Convert form, placed as a GEOS disk holds them.
+
+def records_of(cvt):
+    """The records of a VLIR file in Convert form: bytes, or None for an empty record."""
+    table, data, records = cvt[508:762], cvt[762:], []
+    for i in range(127):
+        blocks, last = table[2 * i], table[2 * i + 1]
+        if blocks == 0:
+            if last == 0:
+                break
+            records.append(None)
+            continue
+        records.append(data[:254 * (blocks - 1) + last - 1])
+        data = data[254 * blocks:]
+    return records
+
+
+def write_chain(area, contents):
+    """Stores contents in blocks the area allocates; returns them."""
+    blocks = [area.allocate() for _ in range(max(1, -(-len(contents) // 254)))]
+    for i, block in enumerate(blocks):
+        part = contents[i * 254:(i + 1) * 254]
+        link = bytes(blocks[i + 1]) if i + 1 < len(blocks) else bytes((0, len(part) + 1))
+        area.put(*block, link + part)
+    return blocks
+
+
+def place_geos(area, directory, cvt, name=None):
+    """Writes a GEOS file of Convert form into a one-block directory; returns (index or first
+    data block, info block, record first blocks)."""
+    info = area.allocate()
+    area.put(*info, bytes((0, 0xFF)) + cvt[254:508])
+    blocks = 1
+    if cvt[21] == 1:
+        index = area.allocate()
+        firsts = []
+        raw = bytearray(256)
+        raw[0:2] = bytes((0, 0xFF))
+        for i, record in enumerate(records_of(cvt)):
+            if record is None:
+                raw[2 + 2 * i:4 + 2 * i] = bytes((0, 0xFF))
+                firsts.append(None)
+                continue
+            chain = write_chain(area, record)
+            raw[2 + 2 * i:4 + 2 * i] = bytes(chain[0])
+            firsts.append(chain[0])
+            blocks += len(chain)
+        area.put(*index, bytes(raw))
+        first, blocks = index, blocks + 1
+    else:
+        chain = write_chain(area, cvt[508:])
+        first, firsts, blocks = chain[0], [], blocks + len(chain)
+    entry = bytearray(32)
+    entry[2:32] = cvt[0:30]
+    entry[3:5] = bytes(first)
+    if name:
+        entry[5:21] = cbm_name(name)
+    entry[21:23] = bytes(info)
+    entry[30:32] = blocks.to_bytes(2, "little")
+    area.add_entry(directory, entry)
+    return first, info, firsts
+
+
+def geos_files(area, directory, small, seq):
+    """SMALL VLIR, OTHER VLIR and SEQ DATA; their blocks by name."""
+    return {
+        "SMALL VLIR": place_geos(area, directory, small),
+        "OTHER VLIR": place_geos(area, directory, small, "OTHER VLIR"),
+        "SEQ DATA": place_geos(area, directory, seq),
+    }
+
+
+def geos_edits(area, directory, files):
+    """The five GEOS edits in `directory`, each as (offset, bytes)."""
+    small, other, seq = files["SMALL VLIR"], files["OTHER VLIR"], files["SEQ DATA"]
+    record0 = area.offset(*small[2][0])
+    return {
+        "record_into_index": (record0, bytes(other[0])),
+        "record_into_info": (record0, bytes(other[1])),
+        "index_into_index": (area.offset(*small[0]) + 2 + 2 * 2, bytes(other[0])),
+        "seq_into_info": (area.offset(*seq[0]), bytes(small[1])),
+        "shared_info": (entry_offset(area, directory, "OTHER VLIR") + 21, bytes(small[1])),
+    }
+
+
+GEOS_EDITS = ("record_into_index", "record_into_info", "index_into_index", "seq_into_info", "shared_info")
+
+
+def patched(data, edits):
+    copy = bytearray(data)
+    for offset, raw in edits:
+        copy[offset:offset + len(raw)] = raw
+    return bytes(copy)
+
+
+# DNP trees.
+
+def deep_tree():
+    dnp = Dnp(1, "DEEP")
+    root = dnp.root
+    dnp.add_file(root, "HELLO", pattern(300, 1))
+    a = dnp.add_subdirectory(root, (1, 1), "A")
+    sib = dnp.add_subdirectory(root, (1, 1), "SIB")
+    dnp.add_file(a, "ONE", pattern(400, 2))
+    b = dnp.add_subdirectory(a, header_of(a), "B")
+    b2 = dnp.add_subdirectory(a, header_of(a), "B2")
+    dnp.add_file(b, "TWO", pattern(300, 3))
+    c = dnp.add_subdirectory(b, header_of(b), "C")
+    dnp.add_file(c, "THREE", pattern(200, 4))
+    dnp.add_file(b2, "FOUR", pattern(100, 5))
+    dnp.add_file(sib, "FIVE", pattern(250, 6))
+    hello = dnp.offset(*first_block(dnp, root, "HELLO"))
+    edits = {
+        "into_b": (hello, bytes(header_of(b))),
+        "into_c": (hello, bytes(c)),
+        "shared": (entry_offset(dnp, root, "SIB") + 3, bytes(header_of(a))),
+        "shared_deep": (entry_offset(dnp, a, "B2") + 3, bytes(header_of(b))),
+        "crossed": (dnp.offset(*header_of(b)), bytes(sib)),
+        "into_parent": (dnp.offset(*b), bytes(a)),
+        "loop_parent": (dnp.offset(*header_of(c)), bytes(b)),
+        "loop_grandparent": (dnp.offset(*header_of(c)), bytes(a)),
+        "loop_root": (dnp.offset(*header_of(c)), bytes(root)),
+        "loop_self": (entry_offset(dnp, b, "C") + 3, bytes(header_of(b))),
+    }
+    return dnp, edits
+
+
+def geos_tree(small, seq):
+    dnp = Dnp(1, "GEOS")
+    root_files = geos_files(dnp, dnp.root, small, seq)
+    sub = dnp.add_subdirectory(dnp.root, (1, 1), "SUB")
+    sub_files = geos_files(dnp, sub, small, seq)
+    root_edits, sub_edits = geos_edits(dnp, dnp.root, root_files), geos_edits(dnp, sub, sub_files)
+    return dnp, {name: [root_edits[name], sub_edits[name]] for name in GEOS_EDITS}
+
+
+# 1581 partitions.
+
+class D81Partition:
+    """A 1581 partition of whole tracks from `track` in a D81 image: its header, two BAM blocks and
+    first directory block on its first track, its tracks marked used in the disk's BAM."""
+
+    def __init__(self, image, track, tracks, name):
+        self.data = image
+        self.track = track
+        for t in range(track, track + tracks):
+            for s in range(40):
+                d81_mark(image, 40, t, s, False)
+        header = bytes((track, 3, ord("D"), 0)) + cbm_name(name) + b"\xa0\xa0PA\xa03D\xa0\xa0"
+        self.put(track, 0, header)
+        self.put(track, 1, bytes((track, 2, ord("D"), 0xBB)) + b"PA" + bytes((0xC0,)))
+        self.put(track, 2, bytes((0, 0xFF, ord("D"), 0xBB)) + b"PA" + bytes((0xC0,)))
+        for t in range(track, track + tracks):
+            for s in range(40):
+                d81_mark(image, track, t, s, True)
+        self.root = (track, 3)
+        self.put(track, 3, bytes((0, 0xFF)))
+        self.free = [(t, s) for t in range(track, track + tracks) for s in range(40)][4:]
+        for block in [(track, s) for s in range(4)]:
+            d81_mark(image, track, *block, False)
+
+    def offset(self, t, s):
+        return d81_offset(t, s)
+
+    def put(self, t, s, raw):
+        self.data[self.offset(t, s):self.offset(t, s) + len(raw)] = raw
+
+    def allocate(self):
+        block = self.free.pop(0)
+        d81_mark(self.data, self.track, *block, False)
+        return block
+
+    def add_entry(self, directory, entry):
+        start = self.offset(*directory)
+        for k in range(8):
+            if self.data[start + k * 32 + 2] == 0:
+                self.data[start + k * 32 + 2:start + k * 32 + 32] = entry[2:]
+                return k * 32
+        raise ValueError("directory block full")
+
+
+def add_d81_partition_entry(image, slot, track, name):
+    e = d81_offset(40, 3) + slot * 32
+    image[e + 2:e + 32] = bytes((0x85, track, 0)) + cbm_name(name) + bytes(9) + bytes((120, 0))
+
+
+def geos_partitions(small, seq):
+    with tempfile.TemporaryDirectory() as tmp:
+        blank = os.path.join(tmp, "blank.d81")
+        subprocess.run(["cc1541", "-q", "-n", "geos parts", "-i", "81", blank], check=True, stdout=subprocess.DEVNULL)
+        image = bytearray(open(blank, "rb").read())
+    edits = []
+    for k, name in enumerate(GEOS_EDITS):
+        track = 50 + 3 * k
+        part = D81Partition(image, track, 3, "P%d" % (k + 1))
+        add_d81_partition_entry(image, k, track, "P%d" % (k + 1))
+        edits.append(geos_edits(part, part.root, geos_files(part, part.root, small, seq))[name])
+    return bytes(image), edits
+
+
+# CFS partitions.
+
+CFS_EDITS = ("INTO D2", "INTO D3", "SHARED", "SHARED DEEP", "INTO PARENT", "LOOP PARENT", "LOOP GRAND",
+             "LOOP ROOT", "LOOP SELF", "INTO LIST")
+
+
+def cfs_tree(hdd, first, end, label):
+    """One CFS partition; its root sector and the edit its label names."""
+    part = CfsPartition(hdd, first + 2)
+    entry = CfsPartition.entry
+    hello = part.store_file(pattern(300, 1))
+    other = part.store_file(pattern(600, 7))
+    three = part.store_file(pattern(100, 4))
+    loop_target = part.directory([])
+    d3 = part.directory([entry("THREE", 100, three, 0x29, "PRG"), entry("LOOP", 0, loop_target, 0x29, "DIR")])
+    two = part.store_file(pattern(100, 3))
+    d2 = part.directory([entry("TWO", 100, two, 0x29, "PRG"), entry("D3", 0, d3, 0x29, "DIR")])
+    d2b = part.directory([])
+    one = part.store_file(pattern(100, 2))
+    d1 = part.directory([entry("ONE", 100, one, 0x29, "PRG"), entry("D2", 0, d2, 0x29, "DIR"),
+                         entry("D2B", 0, d2b, 0x29, "DIR")])
+    sib = part.directory([])
+    label_entry = entry(label, 0, 0, 0, "DIR")
+    label_entry[24] = 0x80
+    root = part.directory([label_entry, entry("HELLO", 300, hello, 0x29, "PRG"), entry("OTHER", 600, other, 0x29, "PRG"),
+                           entry("D1", 0, d1, 0x29, "DIR"), entry("SIB", 0, sib, 0x29, "DIR")])
+    assert part.next <= end
+
+    def first_at(directory, slot):
+        return directory * 512 + slot * 36 + 25
+
+    def sector(number):
+        return number.to_bytes(3, "big")
+
+    hello_data = hello * 512 + 1  # record 0 of HELLO's block list
+    loop = first_at(d3, 1)
+    if label == "INTO PARENT":
+        linked = bytearray(hdd.data[d2 * 512:d2 * 512 + 576])
+        spread_link(linked, d1, 24, 36)
+        return root, (d2 * 512, bytes(linked))
+    edits = {
+        "INTO D2": (hello_data, sector(d2)),
+        "INTO D3": (hello_data, sector(d3)),
+        "SHARED": (first_at(root, 4), sector(d1)),
+        "SHARED DEEP": (first_at(d1, 2), sector(d2)),
+        "LOOP PARENT": (loop, sector(d2)),
+        "LOOP GRAND": (loop, sector(d1)),
+        "LOOP ROOT": (loop, sector(root)),
+        "LOOP SELF": (loop, sector(d3)),
+        "INTO LIST": (hello_data, sector(other)),
+    }
+    return root, edits[label]
+
+
+def cfs_image():
+    sectors = 40
+    first = 8
+    hdd = Ide64(first + sectors * len(CFS_EDITS))
+    edits = []
+    for k, label in enumerate(CFS_EDITS):
+        start = first + sectors * k
+        root, edit = cfs_tree(hdd, start, start + sectors, label)
+        hdd.add_list_entry(label, 0x80, 1, start, start + sectors, root)
+        if k == 0:
+            hdd.add_list_entry("CFS TREES", 0, 0, 0, 0, 0)  # the second entry names the disk
+        edits.append(edit)
+    return bytes(hdd.data), edits
+
+
+def write(name, data):
+    with open(os.path.join(HERE, name), "wb") as out:
+        out.write(data)
+
+
+def main():
+    os.makedirs(os.path.join(HERE, "damaged"), exist_ok=True)
+    small = open(os.path.join(HERE, "..", "geos", "small.cvt"), "rb").read()
+    seq = open(os.path.join(HERE, "..", "geos", "seq.cvt"), "rb").read()
+
+    deep, deep_edits = deep_tree()
+    write("deep.dnp", deep.data)
+    for name, edit in deep_edits.items():
+        write("damaged/%s.dnp" % name, patched(deep.data, [edit]))
+    geos, geos_edit_pairs = geos_tree(small, seq)
+    write("geos.dnp", geos.data)
+    for name in GEOS_EDITS:
+        write("damaged/%s.dnp" % name, patched(geos.data, geos_edit_pairs[name]))
+
+    intact, damaged = CmdFloppy("d1m"), CmdFloppy("d1m")
+    partitions = [("INTO B", "into_b"), ("INTO C", "into_c"), ("SHARED", "shared"), ("LOOP PARENT", "loop_parent"),
+                  ("LOOP GRAND", "loop_grandparent"), ("LOOP ROOT", "loop_root"), ("LOOP SELF", "loop_self")]
+    partitions = [(label, deep.data, [deep_edits[name]]) for label, name in partitions]
+    labels = ("REC INDEX", "REC INFO", "INDEX INDEX", "SEQ INFO", "SHARED INFO")
+    partitions += [(label, geos.data, geos_edit_pairs[name]) for label, name in zip(labels, GEOS_EDITS)]
+    for k, (label, data, edits) in enumerate(partitions):
+        intact.add_partition(1, label, 128 * k, 128, data)
+        damaged.add_partition(1, label, 128 * k, 128, patched(data, edits))
+    write("native.d1m", intact.data)
+    write("damaged/native.d1m", damaged.data)
+
+    d81, d81_edits = geos_partitions(small, seq)
+    write("parts.d81", d81)
+    write("damaged/parts.d81", patched(d81, d81_edits))
+
+    hdd, hdd_edits = cfs_image()
+    write("cfs.hdd", hdd)
+    write("damaged/cfs.hdd", patched(hdd, hdd_edits))
+
+
+main()
