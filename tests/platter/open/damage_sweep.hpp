@@ -102,10 +102,11 @@ std::vector<damage_t> appendedJunk(intact_t& intact);
 std::vector<damage_t> m2iLines(intact_t& intact);
 // Zeros or 0x1A after the end of an archive, a block or more: more than a transfer pads.
 std::vector<damage_t> appendedZeros(intact_t& intact);
-// Every used data-sector entry and followed link of the block lists of every file in the CFS
-// partitions of an IDE64 image at every depth, pointed past the partition, into its free map, its
-// own directory, every other directory of the partition and every other file's block lists
+// Every used data-sector entry and followed link of the block lists of every file in the first CFS
+// partition of an IDE64 image (the others are read alike) at every depth, and every directory link
+// and DIR entry's first sector, pointed past the partition, into its free map, its own directory,
+// every other directory of the partition and every other file's block lists
 // (damage_sweep_cfs.cpp).
-std::vector<damage_t> cfsBlockLists(intact_t& intact);
+std::vector<damage_t> cfsLinks(intact_t& intact);
 
 }  // namespace damage_sweep

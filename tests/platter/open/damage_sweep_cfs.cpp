@@ -1,19 +1,19 @@
-// The block lists of an IDE64 image's CFS partitions as sites of the sweep: each partition
-// the library opens gives its area and root directory; the directories at every depth and the
-// block lists are read here by their layout (576-byte directory blocks of 36-byte entries, lists
-// of 128 four-byte records, links spread over bits 4-5 of 16 bytes). Every record and link is
-// also pointed into the directory of every other directory of the partition and into every other
-// file's block lists.
+// The directories and block lists of an IDE64 image's CFS partitions as sites of the sweep: each
+// partition the library opens gives its area and root directory; the directories at every depth
+// and the block lists are read here by their layout (576-byte directory blocks of 36-byte
+// entries, lists of 128 four-byte records, links spread over bits 4-5 of 16 bytes). Every record,
+// list link, directory link and DIR entry's first sector is also pointed into every other
+// directory of the partition and into every other file's block lists.
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platter/core/directory_listing.hpp"
 #include "platter/formats/cfs_entry.hpp"
 #include "tests/platter/open/damage_sweep.hpp"
 #include "tests/platter/open/damage_sweep_sites.hpp"
@@ -40,7 +40,7 @@ std::uint64_t bigEndian(const Bytes& bytes, std::size_t at, std::size_t width) {
 
 std::uint64_t sectorOf(const platter::track_sector_t& block) { return block.track * 256 + block.sector; }
 
-// One directory of a partition: its first sector, and the sectors of all its blocks.
+// One directory of a partition: its first sector, and the sectors of all its blocks, two a block.
 struct cfs_level_t {
     std::uint64_t first = 0;
     std::string prefix;  // "" or "subdirectory "
@@ -56,6 +56,16 @@ struct cfs_list_t {
     std::uint64_t records = 0;
     bool linked = false;
     std::uint64_t file = 0;
+};
+
+// A link of a directory block (spread over its entries) or a DIR entry's first sector: the
+// directory the block belongs to or that lists the entry, where it is, and the sector it names.
+struct cfs_directory_link_t {
+    std::size_t level = 0;
+    std::string where;
+    std::size_t at = 0;  // the block's offset, or the entry's field's
+    bool entryStart = false;
+    std::uint64_t names = 0;
 };
 
 // A sector a record or link is pointed at, by name; `crossing` for the structure of another
@@ -74,9 +84,28 @@ public:
 
     std::vector<damage_t> damages() const {
         std::vector<damage_t> out;
+        for (const cfs_directory_link_t& link : directoryLinks_) {
+            std::vector<cfs_target_t> targets = targetsOf(link.level, 0);
+            if (!link.entryStart) targets.push_back({"at itself", link.at / kSector});
+            for (const cfs_target_t& target : targets) {
+                if (target.sector == link.names) continue;
+                damage_t damage;
+                damage.op = levels_[link.level].prefix + (link.entryStart ? "entry start link " : "directory link ") +
+                            target.name;
+                damage.where = link.where + " -> " + std::to_string(target.sector);
+                if (link.entryStart)
+                    damage.patches.push_back({link.at, threeBytes(target.sector)});
+                else
+                    damage.edit = [at = link.at + 24, to = target.sector](Bytes& bytes) {
+                        spreadLink(bytes, at, kEntryBytes, to);
+                    };
+                damage.every = target.crossing;
+                out.push_back(std::move(damage));
+            }
+        }
         for (const cfs_list_t& list : lists_) {
             const std::string prefix = levels_[list.level].prefix;
-            std::vector<cfs_target_t> targets = targetsOf(list);
+            std::vector<cfs_target_t> targets = targetsOf(list.level, list.file);
             for (std::uint64_t record = 0; record < list.records; ++record) {
                 const std::size_t at = list.sector * kSector + record * 4 + 1;
                 for (const cfs_target_t& target : targets) {
@@ -84,10 +113,7 @@ public:
                     damage_t damage;
                     damage.op = prefix + "block-list entry " + target.name;
                     damage.where = list.where + " record " + std::to_string(record) + " -> " + std::to_string(sector);
-                    damage.patches.push_back(
-                        {at,
-                         {static_cast<std::uint8_t>(sector >> 16), static_cast<std::uint8_t>(sector >> 8),
-                          static_cast<std::uint8_t>(sector)}});
+                    damage.patches.push_back({at, threeBytes(sector)});
                     damage.every = target.crossing;
                     out.push_back(std::move(damage));
                 }
@@ -109,21 +135,30 @@ public:
     }
 
 private:
-    // Where a list's records and link are pointed: past the partition, into the free map, its own
-    // directory, every sector of every other directory and every other file's lists.
-    std::vector<cfs_target_t> targetsOf(const cfs_list_t& list) const {
+    static Bytes threeBytes(std::uint64_t sector) {
+        return {static_cast<std::uint8_t>(sector >> 16), static_cast<std::uint8_t>(sector >> 8),
+                static_cast<std::uint8_t>(sector)};
+    }
+
+    // Where a link of directory `level` (of the file whose first list is `file`, or none) is
+    // pointed: past the partition, into the free map, its own directory, every sector of every
+    // other directory and every other file's lists.
+    std::vector<cfs_target_t> targetsOf(std::size_t level, std::uint64_t file) const {
         std::vector<cfs_target_t> targets{{"past the partition", end_},
                                           {"into the free map", start_},
-                                          {"into its directory", levels_[list.level].first},
-                                          {"into its directory's second sector", levels_[list.level].first + 1}};
+                                          {"into its directory", levels_[level].first},
+                                          {"into the second sector of its directory", levels_[level].first + 1}};
         for (std::size_t other = 0; other < levels_.size(); ++other) {
-            const std::optional<std::string> relation = relationText(parents_, list.level, other);
+            const std::optional<std::string> relation = relationText(parents_, level, other);
             if (!relation) continue;
-            for (const std::uint64_t sector : levels_[other].sectors)
-                targets.push_back({"into " + *relation + "'s directory", sector, true});
+            const std::vector<std::uint64_t>& sectors = levels_[other].sectors;
+            for (std::size_t k = 0; k < sectors.size(); ++k) {
+                const std::string part = k % 2 == 0 ? "into " : "into the second sector of ";
+                targets.push_back({part + *relation + "'s directory", sectors[k], true});
+            }
         }
         for (const cfs_list_t& other : lists_)
-            if (other.file != list.file) targets.push_back({"into another file's block list", other.sector, true});
+            if (other.file != file) targets.push_back({"into another file's block list", other.sector, true});
         return targets;
     }
 
@@ -144,7 +179,9 @@ private:
             levels_[level].sectors.push_back(block + 1);
             const std::size_t at = block * kSector;
             for (std::uint64_t k = 0; k < 16; ++k) walkEntry(at + k * kEntryBytes, level);
-            block = spreadLinkAt(bytes_, at + 24, kEntryBytes);
+            const std::uint64_t next = spreadLinkAt(bytes_, at + 24, kEntryBytes);
+            directoryLinks_.push_back({level, "directory " + std::to_string(block), at, false, next});
+            block = next;
         }
     }
 
@@ -158,7 +195,10 @@ private:
         if ((raw[28] & 0xe1) == 0 || (raw[24] & 0x80) != 0) return;
         const std::uint64_t first = bigEndian(bytes_, at + 25, 3);
         const std::uint32_t type = platter::cfsFileType(raw);
+        std::string name;
+        for (std::size_t i = 0; i < 16 && raw[i] != 0; ++i) name += static_cast<char>(raw[i]);
         if (type == platter::kTypeCbm) {
+            directoryLinks_.push_back({level, "\"" + name + "\"", at + 25, true, first});
             if (!walked(first) && inArea(first, kDirectoryBlockBytes)) walkDirectory(first, level, "subdirectory ");
             return;
         }
@@ -166,8 +206,6 @@ private:
         for (std::size_t i = 8; i > 0; --i) size = size << 8 | raw[16 + i - 1];
         if (type == platter::kTypeRel) size >>= 8;
         if (type == platter::kTypeDel || first == 0 || size == 0) return;
-        std::string name;
-        for (std::size_t i = 0; i < 16 && raw[i] != 0; ++i) name += static_cast<char>(raw[i]);
         std::uint64_t records = (size + kSector - 1) / kSector;
         std::vector<std::uint64_t> seen;
         for (std::uint64_t list = first; records != 0 && inArea(list, kSector);) {
@@ -187,18 +225,17 @@ private:
     std::vector<cfs_level_t> levels_;
     std::vector<std::optional<std::size_t>> parents_;  // the directory each was entered from
     std::vector<cfs_list_t> lists_;
+    std::vector<cfs_directory_link_t> directoryLinks_;
 };
 
 }  // namespace
 
-std::vector<damage_t> cfsBlockLists(intact_t& intact) {
-    std::vector<damage_t> out;
-    platter::Disk& disk = *intact.disk;
-    const std::uint64_t list = sectorOf(disk.directoryStart()) * kSector;
-    for (std::uint64_t index = 0;; ++index) {
-        platter::dir_entry_t entry;
-        if (!disk.getEntry(index, false, entry)) break;
-        const std::shared_ptr<platter::Disk> partition = disk.openPartition(entry);
+std::vector<damage_t> cfsLinks(intact_t& intact) {
+    const platter::Disk& disk = *intact.disk;
+    const std::uint64_t list = sectorOf(disk.root().start) * kSector;
+    const platter::DirectoryListing& listing = disk.entries(disk.root());
+    for (std::uint64_t index = 0; index < listing.count(false); ++index) {
+        const std::shared_ptr<platter::Disk> partition = disk.openPartition(listing.entry(index, false)->entry);
         if (!partition) continue;
         // The partition's end, from the list slot that starts where the library says it does.
         const std::uint64_t start = sectorOf(partition->headerBlock());
@@ -209,11 +246,10 @@ std::vector<damage_t> cfsBlockLists(intact_t& intact) {
         }
         if (!end) continue;
         CfsWalk walk(intact.bytes, start, *end);
-        walk.walk(sectorOf(partition->directoryStart()));
-        std::vector<damage_t> found = walk.damages();
-        out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+        walk.walk(sectorOf(partition->root().start));
+        return walk.damages();
     }
-    return out;
+    return {};
 }
 
 }  // namespace damage_sweep

@@ -167,8 +167,15 @@ private:
         return relationText(parents_, own, other, level.partition ? "a partition" : "a subdirectory");
     }
 
-    // The structure of every other level of a link's image, and of every other file there, as
-    // more targets of each link that crosses.
+    // The partition a level lies in (a top level, or a partition entered in place), and so its
+    // image: a file's links outside it are "outside its area" already.
+    std::pair<const Disk*, std::size_t> areaOf(std::size_t level) const {
+        while (!levels_[level].partition && parents_[level]) level = *parents_[level];
+        return {levels_[level].disk, level};
+    }
+
+    // The structure of every other level of a link's image, and of every other file of its
+    // partition, as more targets of each link that crosses.
     void addCrossings() {
         for (const crossing_t& crossing : crossings_) {
             link_site_t& site = sites_.links[crossing.site];
@@ -191,7 +198,7 @@ private:
             for (const file_structure_t& structure : files_) {
                 const bool own = structure.level == crossing.level && structure.file == crossing.file;
                 const bool shared = crossing.entryStart && structure.block == structure.file;
-                if (!own && !shared && levels_[structure.level].disk == levels_[crossing.level].disk)
+                if (!own && !shared && areaOf(structure.level) == areaOf(crossing.level))
                     add("into another file's " + structure.what, structure.block);
             }
         }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -82,6 +84,13 @@ const std::map<std::string, std::string> kPc64Undetectable{
     {"junk appended", "bytes after a PC64 file's data are its data: no length records where they end"},
 };
 
+// A CFS directory keeps no link back to the entry that names it.
+const std::map<std::string, std::string> kCfsUndetectable{
+    {"entry start link into a directory below's directory",
+     "a DIR entry that names a directory below its own enters that one, whose own entry is then no longer reached: "
+     "no CFS directory names the entry that names it"},
+};
+
 const std::vector<sweep_fixture_t>& fixtures() {
     static const std::vector<sweep_fixture_t> rows{
         {"d64/base.d64", cbmDos({errorBytes})},
@@ -102,6 +111,9 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"cmd/x.dnp", cbmDos()},
         {"cmd/tree.dnp", cbmDos()},
         {"cmd/k.d1m", cbmDos({cmdTableFields})},
+        {"tree/deep.dnp", cbmDos()},
+        {"tree/geos.dnp", cbmDos()},
+        {"tree/parts.d81", cbmDos()},
         {"d8b/files.d8b", cbmDos()},
         {"dfi/files.dfi", cbmDos()},
         {"core/hello.p00", {cuts(kKindSizes), appendedJunk}, kPc64Undetectable},
@@ -115,7 +127,8 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"zipcode/five/5!five", {cuts(kKindSizes), appendedJunk}},
         sixPartSetPart(1),
         sixPartSetPart(4),
-        {"cmd/x.hdd", {cuts(kKindSizes), cfsBlockLists}},
+        {"cmd/x.hdd", {cuts(kKindSizes), cfsLinks}, kCfsUndetectable},
+        {"tree/cfs.hdd", {cfsLinks}, kCfsUndetectable},
         {"g64/base.g64", {cuts(kKindSizes)}},
         {"g64/base.nib", {cuts(kKindSizes)}},
         {"g64/base.nbz", {cuts(kKindSizes)}},
@@ -167,49 +180,118 @@ const std::map<row_key_t, std::string>& knownFailures() {
     static const std::map<row_key_t, std::string> rows = [] {
         const std::string topAlone =
             "the top directory is walked alone, before the tree: its chain runs on into the header or blocks of a "
-            "directory below, or a file's side sector or index, and lists the entries their bytes hold as its own, "
-            "read whole, while the directory it ran into is cut";
+            "directory below, or a file's side sector, index or block list, and lists the entries their bytes hold "
+            "as its own, read whole, while the directory it ran into is cut";
         const std::string firstComes =
             "directories claim their blocks first come in the walk's order: a subdirectory's chain that runs into the "
             "header or blocks of one the walk reaches after it (below it, a later sibling, a cousin) lists the "
             "entries there as its own, read whole, while the other is cut or refused";
+        const std::string intoFile =
+            "files' structure is claimed after every directory's: the chain of a directory below the top (a "
+            "partition's, a subdirectory's) that runs into a file's index block or block list reads it as a "
+            "directory block, and what its bytes make stands for the directory, unnamed";
+        const std::string cfsWalk =
+            "a CFS directory's walk takes the partition's free map, and the second sector of a directory block "
+            "(its own or another's), for a directory block: what their bytes make stands for the rest of the "
+            "directory, and nothing names it";
         const std::string ownHeader =
             "an entry that names the header of a directory below it enters that directory, whose own entry is no "
             "longer reached: only the header's parent fields (its parent's header, its entry's block and slot), "
             "which no reader checks, tell";
-        const std::string sharedFirst =
-            "two entries on one header: the one the walk meets second is refused, the first lists the other's "
-            "directory as its own, read whole";
-        std::map<row_key_t, std::string> out;
-        const auto add = [&](const std::string& fixture, const std::string& chain,
-                             std::initializer_list<const char*> targets, const std::string& fault) {
-            for (const char* target : targets) out[{fixture, chain + " link " + std::string(target)}] = fault;
-        };
-        const auto intoBelow = {"into a subdirectory's header", "into a subdirectory's directory",
-                                "into a directory below's header", "into a directory below's directory"};
-        const auto intoChild = {"into a subdirectory's header", "into a subdirectory's directory"};
-        const auto intoAround = {"into a subdirectory's header",      "into a subdirectory's directory",
-                                 "into a directory below's header",   "into a directory below's directory",
-                                 "into a sibling directory's header", "into a sibling directory's directory",
-                                 "into a cousin directory's header",  "into a cousin directory's directory"};
-        for (const char* chain : {"directory", "header"}) add("cmd/tree.dnp", chain, intoBelow, topAlone);
-        for (const char* chain : {"directory", "header"}) add("cmd/x.dnp", chain, intoChild, topAlone);
-        add("cmd/k.d1m", "partition directory", intoBelow, topAlone);
-        add("d81/p.d81", "directory", {"into a partition's header"}, topAlone);
-        add("d81/rel.d81", "directory", {"into another file's side sector"}, topAlone);
-        add("geos/records.d64", "directory", {"into another file's index block"}, topAlone);
-        for (const char* chain : {"subdirectory directory", "subdirectory header"}) {
-            add("cmd/tree.dnp", chain, intoAround, firstComes);
-            add("cmd/k.d1m", chain, intoBelow, firstComes);
-        }
-        add("cmd/tree.dnp", "entry start", {"into a directory below's header"}, ownHeader + "; " + sharedFirst);
-        add("cmd/tree.dnp", "entry start", {"into a subdirectory's header"}, sharedFirst);
-        add("cmd/tree.dnp", "subdirectory entry start", {"into a directory below's header"}, ownHeader);
-        add("cmd/k.d1m", "partition entry start", {"into a directory below's header"}, ownHeader);
-        add("cmd/k.d1m", "subdirectory entry start", {"into a directory below's header"}, ownHeader);
-        add("d81/p.d81", "partition header", {"at 0/0"},
+        const std::string firstClaim =
+            "of two entries that name one structure block (a subdirectory's header, a GEOS info block, one's info "
+            "block the other's index) the first claim holds: the entry the walk meets first reads the other's block "
+            "as its own, whole, and the other is refused or stops there";
+        const std::string emptyPartition =
             "a 1581 partition whose header links to no directory lists as empty and nothing names it, where a DNP "
-            "subdirectory's header that does gets a note");
+            "subdirectory's header that does gets a note";
+        using names_t = std::vector<std::string>;
+        const names_t intoChild{"into a subdirectory's header", "into a subdirectory's directory"};
+        names_t intoBelow = intoChild;
+        intoBelow.insert(intoBelow.end(), {"into a directory below's header", "into a directory below's directory"});
+        names_t intoAround = intoBelow;
+        intoAround.insert(intoAround.end(),
+                          {"into a sibling directory's header", "into a sibling directory's directory",
+                           "into a cousin directory's header", "into a cousin directory's directory"});
+        const names_t intoGeos{"into another file's info block", "into another file's index block"};
+        const names_t topChains{"directory", "header"};
+        const names_t subdirectoryChains{"subdirectory directory", "subdirectory header"};
+        // Fixtures, chains, the targets of their links, and the fault every such row shows.
+        const struct {
+            names_t fixtures, chains, targets;
+            std::string fault;
+        } table[] = {
+            {{"cmd/tree.dnp", "tree/deep.dnp"}, topChains, intoBelow, topAlone},
+            {{"cmd/x.dnp", "tree/geos.dnp"}, topChains, intoChild, topAlone},
+            {{"cmd/k.d1m"}, {"partition directory"}, intoBelow, topAlone},
+            {{"d81/p.d81", "tree/parts.d81"}, {"directory"}, {"into a partition's header"}, topAlone},
+            {{"d81/rel.d81"}, {"directory"}, {"into another file's side sector"}, topAlone},
+            {{"geos/records.d64"}, {"directory"}, {"into another file's index block"}, topAlone},
+            {{"cmd/tree.dnp", "tree/deep.dnp"}, subdirectoryChains, intoAround, firstComes},
+            {{"cmd/k.d1m"}, subdirectoryChains, intoBelow, firstComes},
+            {{"tree/parts.d81"},
+             {"partition directory", "partition header"},
+             {"into another file's index block"},
+             intoFile},
+            {{"cmd/tree.dnp", "tree/deep.dnp"},
+             {"entry start"},
+             {"into a directory below's header"},
+             ownHeader + "; " + firstClaim},
+            {{"cmd/tree.dnp", "cmd/k.d1m", "tree/deep.dnp"},
+             {"subdirectory entry start"},
+             {"into a directory below's header"},
+             ownHeader},
+            {{"cmd/k.d1m"}, {"partition entry start"}, {"into a directory below's header"}, ownHeader},
+            {{"cmd/tree.dnp", "tree/deep.dnp"}, {"entry start"}, {"into a subdirectory's header"}, firstClaim},
+            {{"tree/deep.dnp"}, {"subdirectory entry start"}, {"into a subdirectory's header"}, firstClaim},
+            {{"geos/geos.d71", "geos/geos.d81"}, {"GEOS info"}, {"into another file's info block"}, firstClaim},
+            {{"geos/records.d64", "tree/geos.dnp"}, {"GEOS info"}, intoGeos, firstClaim},
+            {{"tree/geos.dnp"}, {"subdirectory GEOS info"}, intoGeos, firstClaim},
+            {{"tree/parts.d81"}, {"partition GEOS info"}, intoGeos, firstClaim},
+            {{"d81/p.d81", "tree/parts.d81"}, {"partition header"}, {"at 0/0"}, emptyPartition},
+            {{"cmd/x.hdd", "tree/cfs.hdd"},
+             {"directory"},
+             {"into a subdirectory's directory", "into a directory below's directory"},
+             topAlone},
+            {{"cmd/x.hdd"}, {"directory"}, {"into another file's block list"}, topAlone},
+            {{"cmd/x.hdd", "tree/cfs.hdd"},
+             {"subdirectory directory"},
+             {"into a subdirectory's directory", "into a directory below's directory"},
+             firstComes},
+            {{"tree/cfs.hdd"}, {"subdirectory directory"}, {"into a cousin directory's directory"}, firstComes},
+            {{"cmd/x.hdd", "tree/cfs.hdd"},
+             {"entry start", "subdirectory entry start"},
+             {"into another file's block list"},
+             intoFile},
+            {{"cmd/x.hdd", "tree/cfs.hdd"},
+             {"entry start", "subdirectory entry start"},
+             {"into the free map"},
+             cfsWalk},
+            {{"cmd/x.hdd"},
+             {"directory"},
+             {"into the free map", "into the second sector of its directory",
+              "into the second sector of a directory below's directory"},
+             cfsWalk},
+            {{"cmd/x.hdd", "tree/cfs.hdd"},
+             {"entry start"},
+             {"into the second sector of a directory below's directory"},
+             cfsWalk},
+            {{"cmd/x.hdd"},
+             {"subdirectory entry start"},
+             {"into the second sector of a subdirectory's directory"},
+             cfsWalk},
+            {{"tree/cfs.hdd"}, {"entry start"}, {"into the second sector of a subdirectory's directory"}, cfsWalk},
+            {{"tree/cfs.hdd"},
+             {"subdirectory entry start"},
+             {"into the second sector of a directory below's directory"},
+             cfsWalk},
+        };
+        std::map<row_key_t, std::string> out;
+        for (const auto& row : table) {
+            for (const std::string& fixture : row.fixtures)
+                for (const std::string& chain : row.chains)
+                    for (const std::string& target : row.targets) out[{fixture, chain + " link " + target}] = row.fault;
+        }
         return out;
     }();
     return rows;
@@ -254,39 +336,39 @@ struct row_result_t {
     std::string firstFailure;
 };
 
-TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
-    const bool verbose = std::getenv("ZT_DAMAGE_SWEEP_VERBOSE") != nullptr;
+// Each fixture is a test of its own, so that they run side by side.
+class DamageSweep : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
+    const sweep_fixture_t& fixture = fixtures()[GetParam()];
+    intact_t intact{fixture.name, fixture.intact(), nullptr, nullptr};
+    intact.disk = fixture.openCopy(intact.bytes);
+    const snapshot_t whole = snapshotOf(intact.disk.get());
+    ASSERT_TRUE(whole.opened && !whole.reportNamed && !whole.entries.empty())
+        << fixture.name << " is no intact fixture";
+    std::map<std::string, std::vector<damage_t>> byOperator;
+    for (const operator_t& op : fixture.operators) {
+        for (damage_t& damage : op(intact)) byOperator[damage.op].push_back(std::move(damage));
+    }
     std::map<row_key_t, row_result_t> rows;
     std::size_t copies = 0;
-    for (const sweep_fixture_t& fixture : fixtures()) {
-        intact_t intact{fixture.name, fixture.intact(), nullptr, nullptr};
-        intact.disk = fixture.openCopy(intact.bytes);
-        const snapshot_t whole = snapshotOf(intact.disk.get());
-        if (!whole.opened || whole.reportNamed || whole.entries.empty()) {
-            ADD_FAILURE() << fixture.name << " is no intact fixture";
-            continue;
-        }
-        std::map<std::string, std::vector<damage_t>> byOperator;
-        for (const operator_t& op : fixture.operators) {
-            for (damage_t& damage : op(intact)) byOperator[damage.op].push_back(std::move(damage));
-        }
-        for (const auto& [op, damages] : byOperator) {
-            const bool undetectable = undetectableReason(op, fixture.undetectable).has_value();
-            row_result_t& row = rows[{fixture.name, op}];
-            row.undetectable = undetectable;
-            for (std::size_t index : picked(damages, undetectable)) {
-                const damage_t& damage = damages[index];
-                const std::unique_ptr<platter::Disk> copy = fixture.openCopy(damage.apply(intact.bytes));
-                const snapshot_t seen = snapshotOf(copy.get());
-                ++copies;
-                ++row.cases;
-                if (undetectable) continue;
-                if (const std::optional<std::string> broken = violation(whole, seen, damage)) {
-                    if (row.failed++ == 0) row.firstFailure = damage.where + ": " + *broken;
-                }
+    for (const auto& [op, damages] : byOperator) {
+        const bool undetectable = undetectableReason(op, fixture.undetectable).has_value();
+        row_result_t& row = rows[{fixture.name, op}];
+        row.undetectable = undetectable;
+        for (std::size_t index : picked(damages, undetectable)) {
+            const damage_t& damage = damages[index];
+            const std::unique_ptr<platter::Disk> copy = fixture.openCopy(damage.apply(intact.bytes));
+            const snapshot_t seen = snapshotOf(copy.get());
+            ++copies;
+            ++row.cases;
+            if (undetectable) continue;
+            if (const std::optional<std::string> broken = violation(whole, seen, damage)) {
+                if (row.failed++ == 0) row.firstFailure = damage.where + ": " + *broken;
             }
         }
     }
+    const bool verbose = std::getenv("ZT_DAMAGE_SWEEP_VERBOSE") != nullptr;
     std::size_t failing = 0;
     for (const auto& [key, row] : rows) {
         const auto known = knownFailures().find(key);
@@ -303,9 +385,36 @@ TEST(DamageSweep, EveryDamagedCopyReadsWholeAndEqualOrNamesItsDamage) {
                                       << " holds now: take it off the known failures (" << known->second << ")";
         }
     }
-    for (const auto& [key, fault] : knownFailures())
-        EXPECT_TRUE(rows.contains(key)) << key.first << ", " << key.second << " is no row of the sweep (" << fault << ")";
-    if (verbose) std::cout << copies << " copies, " << rows.size() << " rows, " << failing << " failing\n";
+    for (const auto& [key, fault] : knownFailures()) {
+        if (key.first != fixture.name) continue;
+        EXPECT_TRUE(rows.contains(key)) << key.first << ", " << key.second << " is no row of the sweep (" << fault
+                                        << ")";
+    }
+    if (verbose)
+        std::cout << fixture.name << ": " << copies << " copies, " << rows.size() << " rows, " << failing
+                  << " failing\n";
+}
+
+// A test name of letters, digits and underscores.
+std::string testNameOf(const std::string& fixture) {
+    std::string name = fixture;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DamageSweep, testing::Range<std::size_t>(0, fixtures().size()),
+                         [](const testing::TestParamInfo<std::size_t>& param) {
+                             return testNameOf(fixtures()[param.param].name);
+                         });
+
+// The rows of a known failure are checked with its fixture's.
+TEST(DamageSweepKnownFailures, EachNamesAFixtureOfTheSweep) {
+    for (const auto& [key, fault] : knownFailures()) {
+        EXPECT_TRUE(std::any_of(fixtures().begin(), fixtures().end(),
+                                [&](const sweep_fixture_t& fixture) { return fixture.name == key.first; }))
+            << key.first << " is no fixture of the sweep (" << fault << ")";
+    }
 }
 
 }  // namespace
