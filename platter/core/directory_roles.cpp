@@ -17,9 +17,11 @@ DirectoryRoles::DirectoryRoles(const Disk& disk, const directory_handle_t& direc
 
 // A file's chain is held against the whole tree, which it gathers when no walk made it yet; the
 // walk of a directory below the top against what the tree's walk has claimed before it. The top
-// directory's walk comes first and stops at the image's own structure alone.
+// directory's first walk comes before the tree and stops at the image's own structure alone; the
+// tree's second walk holds it against the crossings the first found.
 const DirectoryTree* DirectoryRoles::treeFor(walk_kind kind) const {
-    if (kind == walk_kind::raw || (kind == walk_kind::directory && directory_.atTop() && !inner_)) return nullptr;
+    if (kind == walk_kind::raw || (kind == walk_kind::directory && directory_.atTop() && !inner_ && !gathering_))
+        return nullptr;
     if (!looked_ || (!gathering_ && changes_ != disk_.walkChanges())) {
         looked_ = true;
         changes_ = disk_.walkChanges();

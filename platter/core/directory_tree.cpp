@@ -4,6 +4,11 @@
 
 namespace platter {
 
+DirectoryTree::DirectoryTree(const tree_crossings_t& crossings) : sharedHeaders_(crossings.sharedHeaders) {
+    for (const crossing_t& crossing : crossings.stops)
+        crossed_.emplace(std::tuple{crossing.file, crossing.key, crossing.block}, crossing.other);
+}
+
 std::size_t DirectoryTree::add(directory_node_t node) {
     const std::size_t index = nodes_.size();
     byHandle_.emplace(std::tuple{node.handle.start, node.handle.header, node.handle.depth}, index);
@@ -37,24 +42,40 @@ bool DirectoryTree::liesIn(std::size_t inner, std::size_t outer) const {
 
 structure_hit_t DirectoryTree::lookup(std::size_t node, const track_sector_t& block, walk_kind kind,
                                       const track_sector_t& file, std::optional<std::size_t> inner) const {
-    // The area of a partition the chain lies in is the chain's to use; of the other claims of the
-    // block the first made holds, and a chain's own claim is no stop.
+    const bool fileWalk = kind == walk_kind::file && !inner;
+    if (!crossed_.empty()) {
+        const track_sector_t key = fileWalk ? file : nodes_[inner.value_or(node)].handle.header;
+        if (const auto found = crossed_.find(std::tuple{fileWalk, key, block}); found != crossed_.end())
+            return found->second;
+    }
+    // The area of a partition the chain lies in is the chain's to use, and its own claims are no
+    // stop; of the other claims of the block the first made holds.
     const structure_claim_t* claim = map_.findFirst(block, [&](const structure_claim_t& made) {
-        return made.role != block_role::partition || !liesIn(node, made.directory);
+        if (made.role == block_role::partition && liesIn(node, made.directory)) return false;
+        const bool own = !made.file.isNone() ? kind == walk_kind::file && made.file == file
+                                             : (inner && made.directory == *inner) ||
+                                                   (kind == walk_kind::directory && made.directory == node);
+        return !own;
     });
     if (!claim) return {};
-    const bool own = !claim->file.isNone() ? kind == walk_kind::file && claim->file == file
-                                           : (inner && claim->directory == *inner) ||
-                                                 (kind == walk_kind::directory && claim->directory == node);
-    if (own) return {};
-    structure_hit_t hit{claim->role, claim->owner};
-    // The structure of the chain's own directory, or of one it lies in, needs no name.
-    if (claim->file.isNone() && liesIn(node, claim->directory)) hit.owner.reset();
-    return hit;
+    if (!claim->file.isNone()) return {claim->role, claim->owner};
+    return {claim->role, ownerSeenFrom(node, claim->directory)};
+}
+
+// The structure of the chain's own directory, or of one it lies in, needs no name.
+std::optional<structure_owner_t> DirectoryTree::ownerSeenFrom(std::size_t node, std::size_t directory) const {
+    return liesIn(node, directory) ? std::nullopt : nodes_[directory].owner;
 }
 
 const structure_claim_t* DirectoryTree::directoryClaim(const track_sector_t& block) const {
     return map_.findFirst(block, [](const structure_claim_t& claim) { return claim.file.isNone(); });
+}
+
+const structure_claim_t* DirectoryTree::otherDirectoryClaim(const track_sector_t& block,
+                                                            std::optional<std::size_t> node) const {
+    return map_.findFirst(block, [&](const structure_claim_t& claim) {
+        return claim.file.isNone() && claim.role != block_role::partition && claim.directory != node;
+    });
 }
 
 }  // namespace platter

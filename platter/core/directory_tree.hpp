@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -29,9 +30,11 @@ struct entry_outcome_t {
 
 struct directory_node_t {
     directory_handle_t handle;
-    std::shared_ptr<const DirectoryListing> listing;  // the top's shared with its walk alone
+    std::shared_ptr<const DirectoryListing> listing;  // the top's shared with the top's walk
     std::optional<std::size_t> parent;
-    std::vector<entry_outcome_t> outcomes;  // in slot order
+    std::size_t slot = 0;                             // its entry's slot in the parent's listing
+    std::optional<structure_owner_t> owner;           // its entry's name; none at the top
+    std::vector<entry_outcome_t> outcomes;            // in slot order
 };
 
 // A block of the structure, as one chain meets it.
@@ -40,8 +43,29 @@ struct structure_hit_t {
     std::optional<structure_owner_t> owner = std::nullopt;
 };
 
+// A block of structure two owners reached, neither through the other, where the chain of one of
+// them ends in the tree's second walk. A directory is keyed by its header, a file by its first block.
+struct crossing_t {
+    bool file = false;
+    track_sector_t key;
+    track_sector_t block;
+    structure_hit_t other;  // what the block is to the other owner
+};
+
+// What a first walk of the tree found that two owners reached, neither through the other.
+struct tree_crossings_t {
+    std::vector<crossing_t> stops;           // a block where a chain of each owner ends
+    std::set<track_sector_t> sharedHeaders;  // subdirectory headers that no entry enters
+
+    bool empty() const { return stops.empty() && sharedHeaders.empty(); }
+};
+
 class DirectoryTree {
 public:
+    DirectoryTree() = default;
+    // For a second walk, which ends the chains of both owners at what a first one found crossed.
+    explicit DirectoryTree(const tree_crossings_t& crossings);
+
     // Adds a directory the walk reached; its index.
     std::size_t add(directory_node_t node);
     const std::vector<directory_node_t>& nodes() const { return nodes_; }
@@ -64,14 +88,37 @@ public:
                            std::optional<std::size_t> inner = std::nullopt) const;
     // The first claim of `block` by a directory (no file's), or null.
     const structure_claim_t* directoryClaim(const track_sector_t& block) const;
+    // Whether this is a second walk, which ends chains where the first found them crossed.
+    bool crossesChains() const { return !crossed_.empty() || !sharedHeaders_.empty(); }
+    // Whether `header` is one two owners reached, so that no entry enters it.
+    bool isSharedHeader(const track_sector_t& header) const { return sharedHeaders_.contains(header); }
     // Whether `inner` is `outer` or lies in it.
     bool liesIn(std::size_t inner, std::size_t outer) const;
 
+    // The structure two owners reached (tree_crossings.cpp): a directory's chain that ran into
+    // another's, a subdirectory header that another entry names or a directory's chain holds, a
+    // file's info, index, side sector or block list that is a directory's block. None where one
+    // owner was reached only through the other's chain at or after the block: a subdirectory
+    // whose chain runs back into its parent's keeps the parent whole.
+    tree_crossings_t crossings() const;
+
 private:
+    // Whether slot `slot` of `node` was reached only through the chain of `ancestor` at `block` or
+    // after it (always, for a block of its header).
+    bool reachedThrough(std::size_t node, std::size_t slot, std::size_t ancestor, const track_sector_t& block) const;
+    // The first claim of `block` by a directory other than `node`, and no partition's area.
+    const structure_claim_t* otherDirectoryClaim(const track_sector_t& block, std::optional<std::size_t> node) const;
+    // The owner of a directory's structure as a chain in `node` names it: none for the structure
+    // of `node` or of a directory it lies in.
+    std::optional<structure_owner_t> ownerSeenFrom(std::size_t node, std::size_t directory) const;
+
     std::vector<directory_node_t> nodes_;  // the top first, then as the walk reached them
     // Nodes by their start, header and depth.
     std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, std::size_t> byHandle_;
     StructureMap map_;
+    // Where the crossings a first walk found end chains: by owner (a file's?, its key) and block.
+    std::map<std::tuple<bool, track_sector_t, track_sector_t>, structure_hit_t> crossed_;
+    std::set<track_sector_t> sharedHeaders_;
 };
 
 }  // namespace platter

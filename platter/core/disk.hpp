@@ -658,6 +658,9 @@ protected:
     // parent; none at the top): its header, its blocks, a partition's BAM and area.
     virtual void claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
                                 std::vector<structure_claim_t>& claims) const;
+    // Whether an entry names structure the tree claims: a directory, a GEOS file's info block, a
+    // REL file's side sectors; a kind whose files keep other blocks answers for them.
+    virtual bool namesStructure(const dir_entry_t& entry) const;
     // A file's own structure blocks in directory `node`: a GEOS file's info and index block, a
     // REL file's side sectors; a kind whose files keep other blocks answers for them.
     virtual void claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,

@@ -62,7 +62,15 @@ DirectoryListing Disk::walkOneDirectory(const DirectoryTree* tree, const directo
 
 const DirectoryListing& Disk::entries(const directory_handle_t& directory) const {
     if (directory == top_) {
-        if (!walks_.top) walks_.top = std::make_shared<const DirectoryListing>(walkOneDirectory(nullptr, top_));
+        if (!walks_.top) {
+            walks_.top = std::make_shared<const DirectoryListing>(walkOneDirectory(nullptr, top_));
+            // Whether its chain crossed the structure its entries name, only the tree can tell,
+            // and its second walk may end the chain earlier: asked before the listing goes out.
+            const std::vector<directory_slot_t>& slots = walks_.top->slots();
+            if (std::any_of(slots.begin(), slots.end(),
+                            [&](const directory_slot_t& slot) { return slot.inUse && namesStructure(slot.entry); }))
+                tree();
+        }
         return *walks_.top;
     }
     const DirectoryTree& tree = this->tree();

@@ -121,11 +121,17 @@ private:
 
 }  // namespace
 
+// Walked again when the first walk found structure two owners reached: the second ends the
+// chains of both there, the top directory's too.
 const DirectoryTree& Disk::tree() const {
     if (!walks_.tree) {
         // Held while it is made: the walks of its directories look up what it has claimed so far.
         walks_.tree = std::make_unique<DirectoryTree>();
         gatherTree(*walks_.tree);
+        if (const tree_crossings_t crossings = walks_.tree->crossings(); !crossings.empty()) {
+            walks_.tree = std::make_unique<DirectoryTree>(crossings);
+            gatherTree(*walks_.tree);
+        }
     }
     return *walks_.tree;
 }
@@ -139,8 +145,13 @@ void Disk::gatherTree(DirectoryTree& tree) const {
         for (const structure_claim_t& claim : claims) tree.claim(claim);
         claims.clear();
     };
-    entries(top_);
-    tree.add({top_, walks_.top, std::nullopt, {}});
+    tree.add({top_, nullptr, std::nullopt, 0, std::nullopt, {}});
+    if (tree.crossesChains()) {
+        walks_.top = std::make_shared<const DirectoryListing>(walkOneDirectory(&tree, top_));
+    } else {
+        entries(top_);
+    }
+    tree.node(0).listing = walks_.top;
     claimDirectory(tree, 0, nullptr, claims);
     claimAll();
     for (std::size_t at = 0; at < tree.nodes().size(); ++at) {
@@ -161,7 +172,7 @@ void Disk::gatherTree(DirectoryTree& tree) const {
             if (fault == block_range_fault::none && place) {
                 if (directory.depth + 1 >= kMaxDirectoryDepth)
                     fault = block_range_fault::tooDeep;
-                else if (tree.directoryClaim(place->header))
+                else if (tree.directoryClaim(place->header) || tree.isSharedHeader(place->header))
                     fault = block_range_fault::sharedHeader;
             }
             if (fault != block_range_fault::none) {
@@ -173,7 +184,9 @@ void Disk::gatherTree(DirectoryTree& tree) const {
             std::copy(entry.name().begin(), entry.name().end(), name.begin());
             const directory_handle_t inner =
                 childDirectory(directory, place->start, place->header, entry.fileType(), entry.blockCount(), name);
-            const std::size_t child = tree.add({inner, {}, at, {}});
+            const owner_kind kind =
+                hasCbmPartitions() && entry.fileType() == kTypeCbm ? owner_kind::partition : owner_kind::subdirectory;
+            const std::size_t child = tree.add({inner, {}, at, number, ownerOf(entry, kind), {}});
             tree.node(child).listing = std::make_shared<const DirectoryListing>(walkOneDirectory(&tree, inner));
             claimDirectory(tree, child, &entry, claims);
             claimAll();
@@ -200,15 +213,11 @@ std::optional<directory_place_t> Disk::directoryOf(const dir_entry_t& entry) con
 void Disk::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
                           std::vector<structure_claim_t>& claims) const {
     const directory_node_t& directory = tree.nodes()[node];
-    std::optional<structure_owner_t> owner;
-    if (entry) {
-        owner = ownerOf(*entry, hasCbmPartitions() && entry->fileType() == kTypeCbm ? owner_kind::partition
-                                                                                    : owner_kind::subdirectory);
+    if (entry)
         claims.push_back(
-            {directory.handle.header, directory.handle.header, block_role::header, node, noBlock(), owner});
-    }
+            {directory.handle.header, directory.handle.header, block_role::header, node, noBlock(), directory.owner});
     for (const track_sector_t& block : directory.listing->blocks())
-        claims.push_back({block, block, block_role::directory, node, noBlock(), owner});
+        claims.push_back({block, block, block_role::directory, node, noBlock(), directory.owner});
 }
 
 // Directory art names nothing; a subdirectory's blocks are its directory's. A tape's files keep
@@ -230,8 +239,17 @@ void Disk::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entr
     if (entry.fileType() != kTypeRel || entry.sideBlock().track == 0) return;
     const DirectoryRoles roles(*this, directory, file);
     std::vector<track_sector_t> sides;
-    chainStop(roles, walk_kind::file, entry.sideBlock(), &sides);
+    // A block of structure the side sectors run into is claimed too: whose it is, the tree's
+    // crossings tell.
+    const chain_stop_t stop = chainStop(roles, walk_kind::file, entry.sideBlock(), &sides);
+    if (stop.end == chain_end::structure) sides.push_back(stop.to);
     for (const track_sector_t& side : sides) claim(side, block_role::sideSector);
+}
+
+bool Disk::namesStructure(const dir_entry_t& entry) const {
+    if (holdsDirectory(entry)) return !hasPartitionTable();
+    const bool keepsSide = entry.saysGeos() || entry.fileType() == kTypeRel;
+    return isCbmDosImage() && keepsSide && entry.sideBlock().track != 0;
 }
 
 bool Disk::isArt(const directory_handle_t& directory, const dir_entry_t& entry) const {
@@ -266,9 +284,9 @@ entered_directory_t Disk::enter(const directory_handle_t& directory, const dir_e
             block_range_fault::none};
 }
 
+// The tree's walk asked the kind's rule of an entry that holds a directory once: its outcome holds it.
 block_range_fault Disk::partitionFault(const directory_handle_t& directory, const dir_entry_t& entry) const {
-    if (const block_range_fault fault = areaFault(directory, entry); fault != block_range_fault::none) return fault;
-    return holdsDirectory(entry) ? enter(directory, entry).fault : block_range_fault::none;
+    return holdsDirectory(entry) ? enter(directory, entry).fault : areaFault(directory, entry);
 }
 
 bool Disk::hasAreaFaults(const directory_handle_t& directory) const {

@@ -26,6 +26,8 @@ class StructureMap {
 public:
     void add(const structure_claim_t& claim);
     bool empty() const { return claims_.empty(); }
+    // Every claim, in the order made.
+    const std::vector<structure_claim_t>& claims() const { return claims_; }
     // The first claim made of those that hold `block` and that `take` (a predicate) takes, or null.
     template <class Take>
     const structure_claim_t* findFirst(const track_sector_t& block, Take&& take) const;

@@ -110,7 +110,7 @@ void Disk81::claimDirectory(const DirectoryTree& tree, std::size_t node, const d
     // Its directory starts on its first track, behind its header and BAM.
     const std::uint8_t* bytes = blockData(header);
     if (!bytes || bytes[0] != header.track || bytes[1] <= bamBlocks_) return;
-    const std::optional<structure_owner_t> owner = claims.back().owner;
+    const std::optional<structure_owner_t>& owner = tree.nodes()[node].owner;
     claims.push_back(
         {makeBlock(header.track, 1), makeBlock(header.track, bamBlocks_), block_role::bam, node, noBlock(), owner});
     claims.push_back({makeBlock(header.track, bamBlocks_ + 1), makeBlock(header.track + tracks - 1, sectors - 1),

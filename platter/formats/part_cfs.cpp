@@ -188,16 +188,12 @@ DirectoryListing PartCFS::readDirectory(const directory_handle_t& directory, con
 }
 
 // A directory's blocks take the sector after each, too.
-void PartCFS::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
+void PartCFS::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* /*entry*/,
                              std::vector<structure_claim_t>& claims) const {
-    std::optional<structure_owner_t> owner;
-    if (entry) {
-        owner.emplace();
-        std::copy(entry->name().begin(), entry->name().end(), owner->name.begin());
-    }
-    for (const track_sector_t& block : tree.nodes()[node].listing->blocks())
-        claims.push_back(
-            {block, blockOfSector(sectorOfBlock(block) + 1), block_role::directory, node, noBlock(), owner});
+    const directory_node_t& directory = tree.nodes()[node];
+    for (const track_sector_t& block : directory.listing->blocks())
+        claims.push_back({block, blockOfSector(sectorOfBlock(block) + 1), block_role::directory, node, noBlock(),
+                          directory.owner});
 }
 
 // A file's block lists, walked by the chain rule.
@@ -217,6 +213,9 @@ void PartCFS::claimFile(const DirectoryTree& tree, std::size_t node, const dir_e
         const std::uint64_t next = linkedSector(records, 0, kRecordBytes);
         walk.follow(next == 0 ? noBlock() : blockOfSector(next));
     }
+    // A block of structure the list runs into is claimed too: whose it is, the tree's crossings tell.
+    if (walk.stop().end == chain_end::structure)
+        claims.push_back({walk.stop().to, walk.stop().to, block_role::blockList, node, first, owner});
 }
 
 dir_entry_t PartCFS::cbmEntryOf(std::span<const std::uint8_t> found) const {

@@ -55,6 +55,8 @@ protected:
     block_role structureRole(const directory_handle_t& directory, const track_sector_t& block) const override;
     // A DIR entry's first directory block.
     std::optional<directory_place_t> directoryOf(const dir_entry_t& entry) const override;
+    // Every entry: a DIR entry its directory, a file its block lists.
+    bool namesStructure(const dir_entry_t& /*entry*/) const override { return true; }
     // A directory block and the sector it reaches into.
     void claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
                         std::vector<structure_claim_t>& claims) const override;

@@ -13,6 +13,8 @@ copies, damaged/NAME.dnp, one edit each:
   shared_deep: B2's entry names B's header.
   crossed: B's header links to SIB's directory block (its parent's sibling's).
   into_parent: B's directory block links on to A's directory block.
+  root_into_a: the root's directory block links on to A's directory block.
+  sib_into_c: SIB's directory block links on to C's directory block (its cousin's child's).
   loop_parent, loop_grandparent, loop_root: C's header links to B's, A's, the root's directory.
   loop_self: C's entry names B's header, the header of the directory it stands in.
 geos.dnp: a 1-track DNP "GEOS" holding SMALL VLIR and OTHER VLIR (both ../geos/small.cvt), SEQ
@@ -192,6 +194,8 @@ def deep_tree():
         "shared_deep": (entry_offset(dnp, a, "B2") + 3, bytes(header_of(b))),
         "crossed": (dnp.offset(*header_of(b)), bytes(sib)),
         "into_parent": (dnp.offset(*b), bytes(a)),
+        "root_into_a": (dnp.offset(*root), bytes(a)),
+        "sib_into_c": (dnp.offset(*sib), bytes(c)),
         "loop_parent": (dnp.offset(*header_of(c)), bytes(b)),
         "loop_grandparent": (dnp.offset(*header_of(c)), bytes(a)),
         "loop_root": (dnp.offset(*header_of(c)), bytes(root)),

@@ -106,11 +106,16 @@ TEST(DiskStructure, ASaveIsRefusedForADamagedSubdirectoryBelow) {
 TEST(DirectoryTree, AChainStopsAtStructureThatIsNotItsOwn) {
     DirectoryTree tree;
     const directory_handle_t top;
-    tree.add({top, {}, std::nullopt, {}});
-    tree.add({childDirectory(top, makeBlock(70, 3), makeBlock(70, 0), kTypeCbm, 240, {}), {}, 0, {}});
-    tree.add({childDirectory(tree.nodes()[1].handle, makeBlock(72, 1), makeBlock(72, 0), kTypeDir, 0, {}), {}, 1, {}});
     const structure_owner_t p{test_support::cbmName("P", false), owner_kind::partition};
     const structure_owner_t file{test_support::cbmName("GEOS", false), owner_kind::file};
+    tree.add({top, {}, std::nullopt, 0, std::nullopt, {}});
+    tree.add({childDirectory(top, makeBlock(70, 3), makeBlock(70, 0), kTypeCbm, 240, {}), {}, 0, 0, p, {}});
+    tree.add({childDirectory(tree.nodes()[1].handle, makeBlock(72, 1), makeBlock(72, 0), kTypeDir, 0, {}),
+              {},
+              1,
+              0,
+              std::nullopt,
+              {}});
     tree.claim({makeBlock(40, 3), makeBlock(40, 3), block_role::directory, 0, noBlock(), std::nullopt});
     tree.claim({makeBlock(70, 0), makeBlock(70, 0), block_role::header, 1, noBlock(), p});
     tree.claim({makeBlock(70, 3), makeBlock(75, 39), block_role::partition, 1, noBlock(), p});
@@ -133,10 +138,10 @@ TEST(DirectoryTree, AChainStopsAtStructureThatIsNotItsOwn) {
     // The structure of a directory it lies in is named without an owner.
     EXPECT_EQ(tree.lookup(2, makeBlock(70, 0), walk_kind::file, makeBlock(73, 0)).owner, std::nullopt);
     EXPECT_EQ(tree.lookup(0, makeBlock(76, 0), walk_kind::file, makeBlock(1, 0)).role, block_role::data);
-    // Two files naming one info block: the first named it, the other's read stops there.
+    // Two files naming one info block: the read of each stops there, naming the other.
     const structure_owner_t other{test_support::cbmName("OTHER", false), owner_kind::file};
     tree.claim({makeBlock(10, 0), makeBlock(10, 0), block_role::info, 0, makeBlock(11, 0), other});
-    EXPECT_EQ(tree.lookup(0, makeBlock(10, 0), walk_kind::file, makeBlock(9, 0)).role, block_role::data);
+    EXPECT_EQ(tree.lookup(0, makeBlock(10, 0), walk_kind::file, makeBlock(9, 0)).owner, other);
     EXPECT_EQ(tree.lookup(0, makeBlock(10, 0), walk_kind::file, makeBlock(11, 0)).owner, file);
 }
 

@@ -16,13 +16,13 @@ using test_support::saved;
 namespace platter {
 namespace {
 
-// root: TOP, SUB1, SUB1 again; SUB1 (20/0 -> 20/1): SUB2, INNER;
+// root: TOP, SUB1, LAST; SUB1 (20/0 -> 20/1): SUB2, INNER;
 // SUB2 (20/2 -> 20/3): UP (back to SUB1), SELF (SUB2 itself), DEEP.
 struct Nested : NestedImage {
     Nested() {
         putEntry(18, 1, 0, 0x82, "TOP", 17, 0);
         putEntry(18, 1, 1, 0x86, "SUB1", 20, 0);
-        putEntry(18, 1, 2, 0x86, "SUB1 AGAIN", 20, 0);
+        putEntry(18, 1, 2, 0x82, "LAST", 17, 0);
         makeSubdirectory(20, 0);
         putEntry(20, 1, 0, 0x86, "SUB2", 20, 2);
         putEntry(20, 1, 1, 0x82, "INNER", 17, 0);
@@ -83,11 +83,11 @@ TEST(ListingWalk, CsvListsADirectoryAfterItsEntry) {
     Nested nested;
     const std::string csv = nested.save("x.csv", true);
     const auto at = [&](const char* name) { return csv.find(std::string(",1,") + name); };
-    EXPECT_LT(at("top"), at("sub1 "));
-    EXPECT_LT(at("sub1 "), at("sub2"));
+    EXPECT_LT(at("top"), at("sub1"));
+    EXPECT_LT(at("sub1"), at("sub2"));
     EXPECT_LT(at("sub2"), at("up"));
     EXPECT_LT(at("deep"), at("inner"));
-    EXPECT_LT(at("inner"), at("sub1 again"));
+    EXPECT_LT(at("inner"), at("last"));
     EXPECT_EQ(count(csv, ",1,deep"), 1u);
 }
 

@@ -178,30 +178,15 @@ using row_key_t = std::pair<std::string, std::string>;  // fixture, operator
 // sweep checks that each still fails; a row that passes must leave the list.
 const std::map<row_key_t, std::string>& knownFailures() {
     static const std::map<row_key_t, std::string> rows = [] {
-        const std::string topAlone =
-            "the top directory is walked alone, before the tree: its chain runs on into the header or blocks of a "
-            "directory below, or a file's side sector, index or block list, and lists the entries their bytes hold "
-            "as its own, read whole, while the directory it ran into is cut";
-        const std::string firstComes =
-            "directories claim their blocks first come in the walk's order: a subdirectory's chain that runs into the "
-            "header or blocks of one the walk reaches after it (below it, a later sibling, a cousin) lists the "
-            "entries there as its own, read whole, while the other is cut or refused";
-        const std::string intoFile =
-            "files' structure is claimed after every directory's: the chain of a directory below the top (a "
-            "partition's, a subdirectory's) that runs into a file's index block or block list reads it as a "
-            "directory block, and what its bytes make stands for the directory, unnamed";
+        const std::string skipsBelow =
+            "the one pointer to a directory's first block (its header's link, a CFS directory's link from a block "
+            "that holds no entries, a subdirectory entry's header) pointed into a directory below, or into a file "
+            "there: the directories and files between are reached by nothing, and only the BAM or a DNP header's "
+            "parent fields, which no reader checks, tell";
         const std::string cfsWalk =
             "a CFS directory's walk takes the partition's free map, and the second sector of a directory block "
             "(its own or another's), for a directory block: what their bytes make stands for the rest of the "
             "directory, and nothing names it";
-        const std::string ownHeader =
-            "an entry that names the header of a directory below it enters that directory, whose own entry is no "
-            "longer reached: only the header's parent fields (its parent's header, its entry's block and slot), "
-            "which no reader checks, tell";
-        const std::string firstClaim =
-            "of two entries that name one structure block (a subdirectory's header, a GEOS info block, one's info "
-            "block the other's index) the first claim holds: the entry the walk meets first reads the other's block "
-            "as its own, whole, and the other is refused or stops there";
         const std::string emptyPartition =
             "a 1581 partition whose header links to no directory lists as empty and nothing names it, where a DNP "
             "subdirectory's header that does gets a note";
@@ -209,60 +194,30 @@ const std::map<row_key_t, std::string>& knownFailures() {
         const names_t intoChild{"into a subdirectory's header", "into a subdirectory's directory"};
         names_t intoBelow = intoChild;
         intoBelow.insert(intoBelow.end(), {"into a directory below's header", "into a directory below's directory"});
-        names_t intoAround = intoBelow;
-        intoAround.insert(intoAround.end(),
-                          {"into a sibling directory's header", "into a sibling directory's directory",
-                           "into a cousin directory's header", "into a cousin directory's directory"});
-        const names_t intoGeos{"into another file's info block", "into another file's index block"};
-        const names_t topChains{"directory", "header"};
-        const names_t subdirectoryChains{"subdirectory directory", "subdirectory header"};
+        const names_t dnpTrees{"cmd/tree.dnp", "tree/deep.dnp"};
         // Fixtures, chains, the targets of their links, and the fault every such row shows.
         const struct {
             names_t fixtures, chains, targets;
             std::string fault;
         } table[] = {
-            {{"cmd/tree.dnp", "tree/deep.dnp"}, topChains, intoBelow, topAlone},
-            {{"cmd/x.dnp", "tree/geos.dnp"}, topChains, intoChild, topAlone},
-            {{"cmd/k.d1m"}, {"partition directory"}, intoBelow, topAlone},
-            {{"d81/p.d81", "tree/parts.d81"}, {"directory"}, {"into a partition's header"}, topAlone},
-            {{"d81/rel.d81"}, {"directory"}, {"into another file's side sector"}, topAlone},
-            {{"geos/records.d64"}, {"directory"}, {"into another file's index block"}, topAlone},
-            {{"cmd/tree.dnp", "tree/deep.dnp"}, subdirectoryChains, intoAround, firstComes},
-            {{"cmd/k.d1m"}, subdirectoryChains, intoBelow, firstComes},
-            {{"tree/parts.d81"},
-             {"partition directory", "partition header"},
-             {"into another file's index block"},
-             intoFile},
-            {{"cmd/tree.dnp", "tree/deep.dnp"},
-             {"entry start"},
+            {dnpTrees, {"header", "subdirectory header"}, intoBelow, skipsBelow},
+            {{"cmd/x.dnp", "tree/geos.dnp"}, {"header"}, intoChild, skipsBelow},
+            {{"cmd/k.d1m"}, {"subdirectory header"}, intoBelow, skipsBelow},
+            {dnpTrees, {"entry start", "subdirectory entry start"}, {"into a directory below's header"}, skipsBelow},
+            {{"cmd/k.d1m"},
+             {"partition entry start", "subdirectory entry start"},
              {"into a directory below's header"},
-             ownHeader + "; " + firstClaim},
-            {{"cmd/tree.dnp", "cmd/k.d1m", "tree/deep.dnp"},
-             {"subdirectory entry start"},
-             {"into a directory below's header"},
-             ownHeader},
-            {{"cmd/k.d1m"}, {"partition entry start"}, {"into a directory below's header"}, ownHeader},
-            {{"cmd/tree.dnp", "tree/deep.dnp"}, {"entry start"}, {"into a subdirectory's header"}, firstClaim},
-            {{"tree/deep.dnp"}, {"subdirectory entry start"}, {"into a subdirectory's header"}, firstClaim},
-            {{"geos/geos.d71", "geos/geos.d81"}, {"GEOS info"}, {"into another file's info block"}, firstClaim},
-            {{"geos/records.d64", "tree/geos.dnp"}, {"GEOS info"}, intoGeos, firstClaim},
-            {{"tree/geos.dnp"}, {"subdirectory GEOS info"}, intoGeos, firstClaim},
-            {{"tree/parts.d81"}, {"partition GEOS info"}, intoGeos, firstClaim},
-            {{"d81/p.d81", "tree/parts.d81"}, {"partition header"}, {"at 0/0"}, emptyPartition},
-            {{"cmd/x.hdd", "tree/cfs.hdd"},
+             skipsBelow},
+            {{"tree/parts.d81"}, {"partition header"}, {"into another file's index block"}, skipsBelow},
+            {{"cmd/x.hdd"},
              {"directory"},
-             {"into a subdirectory's directory", "into a directory below's directory"},
-             topAlone},
-            {{"cmd/x.hdd"}, {"directory"}, {"into another file's block list"}, topAlone},
-            {{"cmd/x.hdd", "tree/cfs.hdd"},
-             {"subdirectory directory"},
-             {"into a subdirectory's directory", "into a directory below's directory"},
-             firstComes},
-            {{"tree/cfs.hdd"}, {"subdirectory directory"}, {"into a cousin directory's directory"}, firstComes},
+             {"into a subdirectory's directory", "into a directory below's directory", "into another file's block list"},
+             skipsBelow},
             {{"cmd/x.hdd", "tree/cfs.hdd"},
              {"entry start", "subdirectory entry start"},
              {"into another file's block list"},
-             intoFile},
+             skipsBelow},
+            {{"d81/p.d81", "tree/parts.d81"}, {"partition header"}, {"at 0/0"}, emptyPartition},
             {{"cmd/x.hdd", "tree/cfs.hdd"},
              {"entry start", "subdirectory entry start"},
              {"into the free map"},
