@@ -19,7 +19,9 @@ void DirectoryListing::add(const directory_slot_t& slot) {
 
 void DirectoryListing::setChain(std::vector<track_sector_t> blocks, const chain_stop_t& chainStop) {
     blocks_ = std::move(blocks);
-    sorted_ = blocks_;
+    sorted_.clear();
+    sorted_.reserve(blocks_.size());
+    for (std::size_t at = 0; at < blocks_.size(); ++at) sorted_.emplace_back(blocks_[at], at);
     std::sort(sorted_.begin(), sorted_.end());
     stop = chainStop;
 }
@@ -29,8 +31,11 @@ const directory_slot_t* DirectoryListing::entry(std::uint64_t index, bool withEm
     return index < counted.size() ? &slots_[counted[index]] : nullptr;
 }
 
-bool DirectoryListing::holds(const track_sector_t& block) const {
-    return std::binary_search(sorted_.begin(), sorted_.end(), block);
+std::optional<std::size_t> DirectoryListing::position(const track_sector_t& block) const {
+    const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), block,
+                                        [](const auto& held, const track_sector_t& b) { return held.first < b; });
+    if (found == sorted_.end() || found->first != block) return std::nullopt;
+    return found->second;
 }
 
 const directory_slot_t* findEntryNamed(const DirectoryListing& listing, std::span<const std::uint8_t, 16> name) {

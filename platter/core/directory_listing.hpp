@@ -3,6 +3,8 @@
 // where the chain ended. Entry `i` of a directory, as getEntry counts them, is a position in it.
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platter/core/chain_walk.hpp"
@@ -46,14 +48,16 @@ public:
         return static_cast<std::uint64_t>(&slot - slots_.data());
     }
     // Whether `block` is a block of the chain.
-    bool holds(const track_sector_t& block) const;
+    bool holds(const track_sector_t& block) const { return position(block).has_value(); }
+    // Where `block` is in the chain, or none.
+    std::optional<std::size_t> position(const track_sector_t& block) const;
 
 private:
     std::vector<directory_slot_t> slots_;
     std::vector<std::uint32_t> inUse_;
     std::vector<std::uint32_t> shown_;
     std::vector<track_sector_t> blocks_;
-    std::vector<track_sector_t> sorted_;
+    std::vector<std::pair<track_sector_t, std::size_t>> sorted_;  // the blocks with their places
 };
 
 // The first entry in use whose name is `name` up to the padding, or null.

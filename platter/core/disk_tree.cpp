@@ -196,9 +196,13 @@ void Disk::gatherTree(DirectoryTree& tree) const {
     }
     if (hasPartitionTable()) return;
     for (std::size_t at = 0; at < tree.nodes().size(); ++at) {
-        for (const directory_slot_t& slot : tree.nodes()[at].listing->slots())
-            if (slot.inUse && !holdsDirectory(slot.entry)) claimFile(tree, at, slot.entry, claims);
-        claimAll();
+        const std::vector<directory_slot_t>& slots = tree.nodes()[at].listing->slots();
+        for (std::size_t number = 0; number < slots.size(); ++number) {
+            if (!slots[number].inUse || holdsDirectory(slots[number].entry)) continue;
+            claimFile(tree, at, slots[number].entry, claims);
+            for (structure_claim_t& claim : claims) claim.slot = number;
+            claimAll();
+        }
     }
 }
 

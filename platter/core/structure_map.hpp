@@ -20,6 +20,7 @@ struct structure_claim_t {
     std::size_t directory = 0;        // the directory whose structure it is, or that lists the file
     track_sector_t file = noBlock();  // a file's first block, for a file's own structure
     std::optional<structure_owner_t> owner = std::nullopt;
+    std::size_t slot = 0;  // the file's entry in the directory's listing
 };
 
 class StructureMap {

@@ -12,10 +12,8 @@ bool DirectoryTree::reachedThrough(std::size_t node, std::size_t slot, std::size
     for (std::optional<std::size_t> at = node; at; at = nodes_[*at].parent) {
         const directory_node_t& directory = nodes_[*at];
         if (*at == ancestor) {
-            const std::vector<track_sector_t>& blocks = directory.listing->blocks();
-            const auto crossed = std::find(blocks.begin(), blocks.end(), block);
-            const auto holding = std::find(blocks.begin(), blocks.end(), directory.listing->slots()[slot].place.block);
-            return crossed == blocks.end() || holding >= crossed;
+            const std::optional<std::size_t> crossed = directory.listing->position(block);
+            return !crossed || directory.listing->position(directory.listing->slots()[slot].place.block) >= crossed;
         }
         slot = directory.slot;
     }
@@ -61,14 +59,7 @@ tree_crossings_t DirectoryTree::crossings() const {
         if (claim.file.isNone()) continue;
         const structure_claim_t* other = otherDirectoryClaim(claim.first, std::nullopt);
         if (!other) continue;
-        const std::vector<directory_slot_t>& slots = nodes_[claim.directory].listing->slots();
-        const auto slot = std::find_if(slots.begin(), slots.end(), [&](const directory_slot_t& s) {
-            return s.inUse && s.entry.firstBlock() == claim.file;
-        });
-        if (slot == slots.end() ||
-            reachedThrough(claim.directory, static_cast<std::size_t>(slot - slots.begin()), other->directory,
-                           claim.first))
-            continue;
+        if (reachedThrough(claim.directory, claim.slot, other->directory, claim.first)) continue;
         cross(true, claim.file, claim.first, {other->role, ownerSeenFrom(claim.directory, other->directory)});
         cross(false, nodes_[other->directory].handle.header, claim.first, {claim.role, claim.owner});
     }
