@@ -24,7 +24,7 @@ namespace {
 
 // Every size of a smaller kind or variant: D64 of 35, 40 and 42 tracks with and without error
 // bytes, D71 with and without, D80, D81 with and without, D1M, D82, DNP of one and two tracks.
-const std::vector<std::size_t> kKindSizes{65536,  131072, 174848, 175531, 196608,  197376, 205312, 206114,
+const std::vector<std::size_t> kKindSizes{65536,  131072, 174848, 175531, 196608, 197376, 205312, 206114,
                                           349696, 351062, 533248, 819200, 822400, 829440, 1066496};
 
 // Operators of every CBM DOS image whose file is its blocks.
@@ -166,10 +166,12 @@ const std::map<std::string, std::string> kUndetectable{
     {"last-block byte at its maximum", "a file whose last block is full: 255 is valid"},
     {"entry block count", "a file is read by its chain; the block count its entry shows is free (directory art)"},
     {"directory link at 0/0", "a directory that ends at that block is a valid shorter directory"},
-    {"tape start address one", "a load address is free where the end address says nothing (SECOND's is below its start)"},
+    {"tape start address one",
+     "a load address is free where the end address says nothing (SECOND's is below its start)"},
     {"tape start address at its maximum", "an end address below the start says nothing: the load address is free"},
-    {"tape offset one higher", "the last entry's offset one higher is a tape cut by one byte: the entry before, whose end "
-                               "address says nothing, keeps the byte as a cut tape's whole entry does"},
+    {"tape offset one higher",
+     "the last entry's offset one higher is a tape cut by one byte: the entry before, whose end "
+     "address says nothing, keeps the byte as a cut tape's whole entry does"},
 };
 
 using row_key_t = std::pair<std::string, std::string>;  // fixture, operator
@@ -190,10 +192,10 @@ const std::map<row_key_t, std::string>& knownFailures() {
             "files' structure is claimed after every directory's: the chain of a directory below the top (a "
             "partition's, a subdirectory's) that runs into a file's index block or block list reads it as a "
             "directory block, and what its bytes make stands for the directory, unnamed";
-        const std::string cfsWalk =
-            "a CFS directory's walk takes the partition's free map, and the second sector of a directory block "
-            "(its own or another's), for a directory block: what their bytes make stands for the rest of the "
-            "directory, and nothing names it";
+        const std::string cfsUnreached =
+            "a CFS directory link or DIR entry that names the second sector of a directory block that only it led "
+            "to: no walk reads that block any more, so no claim names the sector, and what its bytes make (an empty "
+            "directory) stands for the directory, unnamed, as a link to a sector no one uses would";
         const std::string ownHeader =
             "an entry that names the header of a directory below it enters that directory, whose own entry is no "
             "longer reached: only the header's parent fields (its parent's header, its entry's block and slot), "
@@ -263,28 +265,18 @@ const std::map<row_key_t, std::string>& knownFailures() {
              {"entry start", "subdirectory entry start"},
              {"into another file's block list"},
              intoFile},
-            {{"cmd/x.hdd", "tree/cfs.hdd"},
-             {"entry start", "subdirectory entry start"},
-             {"into the free map"},
-             cfsWalk},
             {{"cmd/x.hdd"},
-             {"directory"},
-             {"into the free map", "into the second sector of its directory",
-              "into the second sector of a directory below's directory"},
-             cfsWalk},
-            {{"cmd/x.hdd", "tree/cfs.hdd"},
-             {"entry start"},
+             {"directory", "entry start"},
              {"into the second sector of a directory below's directory"},
-             cfsWalk},
+             cfsUnreached},
+            {{"tree/cfs.hdd"},
+             {"entry start", "subdirectory entry start"},
+             {"into the second sector of a directory below's directory"},
+             cfsUnreached},
             {{"cmd/x.hdd"},
              {"subdirectory entry start"},
              {"into the second sector of a subdirectory's directory"},
-             cfsWalk},
-            {{"tree/cfs.hdd"}, {"entry start"}, {"into the second sector of a subdirectory's directory"}, cfsWalk},
-            {{"tree/cfs.hdd"},
-             {"subdirectory entry start"},
-             {"into the second sector of a directory below's directory"},
-             cfsWalk},
+             cfsUnreached},
         };
         std::map<row_key_t, std::string> out;
         for (const auto& row : table) {
