@@ -204,9 +204,6 @@ const std::map<row_key_t, std::string>& knownFailures() {
             "of two entries that name one structure block (a subdirectory's header, a GEOS info block, one's info "
             "block the other's index) the first claim holds: the entry the walk meets first reads the other's block "
             "as its own, whole, and the other is refused or stops there";
-        const std::string emptyPartition =
-            "a 1581 partition whose header links to no directory lists as empty and nothing names it, where a DNP "
-            "subdirectory's header that does gets a note";
         using names_t = std::vector<std::string>;
         const names_t intoChild{"into a subdirectory's header", "into a subdirectory's directory"};
         names_t intoBelow = intoChild;
@@ -250,7 +247,6 @@ const std::map<row_key_t, std::string>& knownFailures() {
             {{"geos/records.d64", "tree/geos.dnp"}, {"GEOS info"}, intoGeos, firstClaim},
             {{"tree/geos.dnp"}, {"subdirectory GEOS info"}, intoGeos, firstClaim},
             {{"tree/parts.d81"}, {"partition GEOS info"}, intoGeos, firstClaim},
-            {{"d81/p.d81", "tree/parts.d81"}, {"partition header"}, {"at 0/0"}, emptyPartition},
             {{"cmd/x.hdd", "tree/cfs.hdd"},
              {"directory"},
              {"into a subdirectory's directory", "into a directory below's directory"},
