@@ -373,12 +373,14 @@ void CommandLs::listArchive(platter::Disk& disk, const platter::directory_handle
 }
 
 // Chains that turn back, leave the disk or run into its structure: the listing shows what they
-// reached, a warning says where. The directory's own, when no report told it.
+// reached, a warning says where. The directory's own, and what its kind says of it, when no
+// report told them.
 void CommandLs::warnAboutChains(const platter::Disk& disk, const platter::directory_handle_t& directory,
                                 const std::string& path, bool withDirectory) {
     const auto warn = [&](const std::string& text) { reporter_.warning("'" + forge::fileName(path) + "': " + text); };
     if (withDirectory) {
         const platter::disk_damage_t damage = disk.damage(directory);
+        for (const std::string& note : damage.directoryNotes) warn(note);
         if (const auto text = directoryStopText(damage.directoryKind, damage.directory)) warn(*text);
     }
     for (const listed_entry_t& listed : render_->entries()) {

@@ -88,6 +88,7 @@ std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damag
     else if (damage.sizeUnknown)
         warn("the image's size is not one its format knows");
     for (const std::string& note : damage.notes) warn(note);
+    for (const std::string& note : damage.directoryNotes) warn(note);
     for (const platter::recorded_error_t& unread : damage.unreadHeaderBlocks)
         warn(std::string(unread.header ? "the header block " : "the BAM block ") + blockText(unread.block) +
              " holds no data (" + std::string(errorByteText(unread.code)) + ")");

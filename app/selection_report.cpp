@@ -7,15 +7,17 @@ namespace app {
 
 namespace {
 
-// How the walk of each subdirectory the selection entered ended, named after the subdirectory, as
-// the argument loop tells the top directory's.
+// What its kind says of each subdirectory the selection entered and how its walk ended, named
+// after the subdirectory, as the argument loop tells the top directory's.
 void reportEnteredDirectories(const platter::CbmSelection& selection, Reporter& reporter) {
     for (std::size_t at = 1; at < selection.frames().size(); ++at) {
         const platter::selection_frame_t& frame = selection.frames()[at];
         if (frame.ownedDisk || frame.directory.atTop()) continue;
         const platter::disk_damage_t damage = frame.disk->damage(frame.directory);
+        const std::string name = "'" + platter::petsciiNameToUtf8(frame.directory.name, false) + "': ";
+        for (const std::string& note : damage.directoryNotes) reporter.warning(name + note);
         if (const auto text = directoryStopText(damage.directoryKind, damage.directory))
-            reporter.warning("'" + platter::petsciiNameToUtf8(frame.directory.name, false) + "': " + *text);
+            reporter.warning(name + *text);
     }
 }
 

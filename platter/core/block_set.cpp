@@ -1,5 +1,7 @@
 #include "platter/core/block_set.hpp"
 
+#include <algorithm>
+
 namespace platter {
 
 namespace {
@@ -22,6 +24,17 @@ bool BlockSet::insert(const track_sector_t& block) {
         for (const track_sector_t& listed : listed_) insertHashed(listed);
     }
     return insertHashed(block);
+}
+
+bool BlockSet::contains(const track_sector_t& block) const {
+    if (table_.empty()) {
+        const auto listed = listed_.begin() + static_cast<std::ptrdiff_t>(listedCount_);
+        return std::find(listed_.begin(), listed, block) != listed;
+    }
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = slotOf(block, mask); !table_[at].isNone(); at = (at + 1) & mask)
+        if (table_[at] == block) return true;
+    return false;
 }
 
 bool BlockSet::insertHashed(const track_sector_t& block) {

@@ -15,6 +15,7 @@ class BlockSet {
 public:
     // Adds `block`; false when it was in the set already.
     bool insert(const track_sector_t& block);
+    bool contains(const track_sector_t& block) const;
     std::size_t size() const { return table_.empty() ? listedCount_ : hashedCount_; }
     void clear() {
         listedCount_ = 0;

@@ -42,6 +42,9 @@ struct disk_damage_t {
     bool directoryAtRecordedError = false;
     std::vector<recorded_error_t> unreadHeaderBlocks;  // told, but kept by a save
     std::vector<std::string> notes;  // what its kind and its opener say of it in their own words
+    // What its kind says of the directory itself (a header that links to no directory block):
+    // told for each subdirectory a command enters, as for the top.
+    std::vector<std::string> directoryNotes;
     // Opened from an entry of another container (an archive inside an image) whose read gave
     // only part of its file: how that read ended, its bytes counted in `streamed`. Held by
     // pointer: every other report copies nothing for it.
@@ -53,7 +56,7 @@ struct disk_damage_t {
     // Blocks its own error bytes mark unread are its content, which a save keeps.
     bool maySave() const {
         return !sizeUnknown && !missesBlocks && !incomplete && !sourceChanged && !areaFaults &&
-               nested == nested_damage::none && notes.empty() && !openedFromPart &&
+               nested == nested_damage::none && notes.empty() && directoryNotes.empty() && !openedFromPart &&
                (directory.whole() || directoryAtRecordedError);
     }
 };

@@ -154,9 +154,8 @@ disk_damage_t Disk::damage(const directory_handle_t& directory) const {
         report.directory.end == chain_end::unreadable && recordsFailedRead(report.directory.to);
     report.unreadHeaderBlocks = unreadHeaderBlocks();
     report.notes = damageNotes();
-    const std::vector<std::string> own = directoryNotes(directory);
-    report.notes.insert(report.notes.end(), own.begin(), own.end());
     report.notes.insert(report.notes.end(), openerNotes_.begin(), openerNotes_.end());
+    report.directoryNotes = directoryNotes(directory);
     report.openedFromPart = openedFromPart_;
     return report;
 }

@@ -7,6 +7,7 @@
 #include "platter/formats/bam_snapshot.hpp"
 #include "platter/core/library_options.hpp"
 #include "platter/formats/d81_header.hpp"
+#include "platter/formats/header_link_note.hpp"
 #include "platter/formats/track_search.hpp"
 
 namespace platter {
@@ -52,6 +53,11 @@ block_role Disk81::structureRole(const directory_handle_t& directory, const trac
     if (directory.atTop()) return Disk::structureRole(directory, block);
     if (block == headerBlock() || directory.headsEntered(block)) return block_role::header;
     return isBamBlockOf(directory, block) ? block_role::bam : block_role::data;
+}
+
+std::vector<std::string> Disk81::directoryNotes(const directory_handle_t& directory) const {
+    if (directory.atTop()) return {};
+    return headerLinkNotes(directory.header, blockBytes(directory.header));
 }
 
 bool Disk81::holdsBlock(const directory_handle_t& directory, const track_sector_t& block) const {
@@ -128,8 +134,9 @@ std::optional<BamTrack> Disk81::bamEntryOn(std::uint64_t bamTrack, std::uint64_t
 
 std::optional<BamTrack> Disk81::bamEntry(std::uint64_t track) const { return bamEntryOn(currentTrack(), track); }
 
+// A partition keeps its BAM on its first track, wherever its header links.
 std::uint64_t Disk81::directoryBlocksFree(const directory_handle_t& directory) const {
-    const std::uint64_t track = directory.start.track;
+    const std::uint64_t track = directory.atTop() ? directory.start.track : directory.header.track;
     const std::uint8_t* low = blockData(makeBlock(track, 1));
     if (!low) return 0;
     const std::uint8_t* high = blockData(makeBlock(track, 2));

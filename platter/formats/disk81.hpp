@@ -45,6 +45,8 @@ public:
     // subdirectory that is not whole tracks from a track's first sector, or is smaller than the
     // 120 blocks that hold its own header, BAM and directory: no 1581 enters it.
     block_range_fault areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const override;
+    // A partition whose header links to no directory block.
+    std::vector<std::string> directoryNotes(const directory_handle_t& directory) const override;
     std::uint64_t blockOffset(const track_sector_t& block) const override;
     bool nextDirectorySector(track_sector_t& block) override;
     bool sizeRange(std::uint64_t& min, std::uint64_t& max, std::uint64_t& current) override;

@@ -9,6 +9,7 @@
 
 #include "forge/bits.hpp"
 #include "platter/formats/bam_snapshot.hpp"
+#include "platter/formats/header_link_note.hpp"
 
 namespace platter {
 
@@ -76,10 +77,7 @@ void DiskNP::parseImage() {
 
 std::vector<std::string> DiskNP::directoryNotes(const directory_handle_t& directory) const {
     const track_sector_t header = headerOf(directory);
-    const std::span<const std::uint8_t> bytes = blockBytes(header);
-    if (bytes.empty() || bytes[0] != 0) return {};
-    return {"the header block " + std::to_string(header.track) + "." + std::to_string(header.sector) +
-            " links to no directory block"};
+    return headerLinkNotes(header, blockBytes(header));
 }
 
 block_role DiskNP::structureRole(const directory_handle_t& directory, const track_sector_t& block) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platter/core/block_set.hpp"
 #include "platter/core/data_provider.hpp"
 #include "platter/core/directory_roles.hpp"
 #include "platter/formats/cfs_entry.hpp"
@@ -45,6 +46,52 @@ std::uint64_t linkedSector(std::span<const std::uint8_t> block, std::size_t at, 
 std::uint64_t sectorAt(std::span<const std::uint8_t> bytes, std::size_t at) {
     return std::uint64_t{bytes[at]} << 16 | std::uint64_t{bytes[at + 1]} << 8 | bytes[at + 2];
 }
+
+// A directory block takes its sector and the first bytes of the next: a walk enters no block
+// either of whose sectors is a sector of a block it read, nor one whose second sector is
+// structure (another directory's block, the free map) it may not enter.
+class TwoSectorBlocks final : public BlockRoles {
+public:
+    explicit TwoSectorBlocks(const BlockRoles& roles) : roles_(roles) {}
+
+    // A block the walk read.
+    void read(const track_sector_t& block) { read_.insert(block); }
+
+    block_role blockRole(const track_sector_t& block, walk_kind kind) const override {
+        const block_role role = roles_.blockRole(block, kind);
+        if (role != block_role::data) return role;
+        if (read_.contains(blockBefore(block)) || read_.contains(secondSector(block))) return block_role::directory;
+        const block_role second = roles_.blockRole(secondSector(block), kind);
+        return isStructure(second) ? second : role;
+    }
+    std::optional<structure_owner_t> structureOwner(const track_sector_t& block, walk_kind kind) const override {
+        return roles_.structureOwner(structureSector(block, kind), kind);
+    }
+    // The walk's stop, at the sector of structure that the block it could not enter runs into.
+    chain_stop_t stop(const ChainWalk& walk) const {
+        chain_stop_t stop = walk.stop();
+        if (stop.end == chain_end::structure) stop.to = structureSector(stop.to, walk_kind::directory);
+        return stop;
+    }
+
+private:
+    static track_sector_t secondSector(const track_sector_t& block) {
+        return DiskIDE64::blockOfSector(DiskIDE64::sectorOfBlock(block) + 1);
+    }
+    static track_sector_t blockBefore(const track_sector_t& block) {
+        const std::uint64_t sector = DiskIDE64::sectorOfBlock(block);
+        return sector == 0 ? noBlock() : DiskIDE64::blockOfSector(sector - 1);
+    }
+    // Of a block the walk may not enter, the sector that is structure: its own where the
+    // container says so or it is the second sector of a block read, else its second.
+    track_sector_t structureSector(const track_sector_t& block, walk_kind kind) const {
+        if (roles_.blockRole(block, kind) != block_role::data || read_.contains(blockBefore(block))) return block;
+        return secondSector(block);
+    }
+
+    const BlockRoles& roles_;
+    BlockSet read_;
+};
 
 // A data sector is stored with file byte 128 j + k at offset 4 k + j.
 void appendDeinterleaved(std::span<const std::uint8_t> sector, Disk::bytes_t& out) {
@@ -152,8 +199,7 @@ block_role PartCFS::structureRole(const directory_handle_t& /*directory*/, const
 }
 
 block_role PartCFS::layoutRole(const directory_handle_t& directory, const track_sector_t& block, walk_kind kind) const {
-    if (kind == walk_kind::directory)
-        return directory_chain_t{*this}.holds(block) ? block_role::data : block_role::outside;
+    if (kind == walk_kind::directory && !directory_chain_t{*this}.holds(block)) return block_role::outside;
     if (!inArea(sectorOfBlock(block))) return block_role::outside;
     return kind == walk_kind::raw ? block_role::data : structureRole(directory, block);
 }
@@ -170,12 +216,14 @@ DirectoryListing PartCFS::readDirectory(const directory_handle_t& directory, con
     DirectoryListing listing;
     const directory_chain_t chain{*this};
     std::vector<track_sector_t> blocks;
-    ChainWalk walk(roles, walk_kind::directory, directory.start);
+    TwoSectorBlocks twoSectors(roles);
+    ChainWalk walk(twoSectors, walk_kind::directory, directory.start);
     while (walk.going()) {
         if (!walk.read()) break;
         const track_sector_t at = walk.block();
         const std::uint8_t* block = chain.block(at);
         blocks.push_back(at);
+        twoSectors.read(at);
         for (std::uint64_t k = 0; k < kCfsEntriesPerBlock; ++k) {
             const std::span<const std::uint8_t> raw(block + k * kCfsEntryBytes, kCfsEntryBytes);
             listing.add(
@@ -183,7 +231,7 @@ DirectoryListing PartCFS::readDirectory(const directory_handle_t& directory, con
         }
         walk.follow(chain.next(block));
     }
-    listing.setChain(std::move(blocks), walk.stop());
+    listing.setChain(std::move(blocks), twoSectors.stop(walk));
     return listing;
 }
 

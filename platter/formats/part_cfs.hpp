@@ -46,8 +46,8 @@ public:
 protected:
     // Chains of 576-byte blocks of 16 entries, linked by a sector number spread over them.
     DirectoryListing readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const override;
-    // A directory walk's blocks lie wholly inside the area, a block list's sectors inside it;
-    // either lacks what the image file ends before.
+    // A directory walk's blocks lie wholly inside the area, a block list's sectors inside it,
+    // and neither enters the free map; either lacks what the image file ends before.
     block_role layoutRole(const directory_handle_t& directory, const track_sector_t& block,
                           walk_kind kind) const override;
     block_role storageRole(const track_sector_t& block, walk_kind kind) const override;

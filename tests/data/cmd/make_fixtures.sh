@@ -17,6 +17,7 @@
 #   data sector.
 # sub_loops.d1m: k.d1m whose SUB (in the native partition NAT) has a header linking to NAT's root
 #   directory 1/34.
+# sub_unlinked.dnp: tree.dnp whose SUB1 has a header 1/37 linking to 0/0, to no directory block.
 set -eu
 cd "$(dirname "$0")"
 python3 - <<'PY'
@@ -61,4 +62,5 @@ open("hello_into_sub.dnp", "wb").write(patched(dnp.data, dnp.offset(1, 35), byte
 open("big_into_root.hdd", "wb").write(patched(ide64_image(8), 153 * 512 + 5 * 4 + 1, (158).to_bytes(3, "big")))
 nat = 400 * 512
 open("sub_loops.d1m", "wb").write(patched(d1m.data, nat + dnp.offset(1, 37), bytes((1, 34))))
+open("sub_unlinked.dnp", "wb").write(patched(tree.data, tree.offset(1, 37), bytes((0, 0))))
 PY

@@ -20,6 +20,7 @@
 # reserves. reserved_header.d81 writes a subdirectory's header into 1/7.
 # dir_into_bam.d81: c.d81 whose directory block 40/3 links to the BAM block 40/1.
 # bfile_into_part.d81: p.d81 whose BFILE links from 1/6 to the partition's header 70/0.
+# part_unlinked.d81: p.d81 whose partition's header 70/0 links to 0/0, to no directory block.
 # rel.d81 (cc1541, then patched): ONE (7 bytes); BIGREL, 1460 records of 127 bytes (seed 10):
 # 730 data blocks in seven side sectors of two groups; SMALLREL, 10 records of 30 bytes (seed 9)
 # in one. cc1541 writes a REL file's data alone; the patch adds the 1581's side sectors on
@@ -34,8 +35,8 @@ pattern 60000 2 >"$tmp/big.prg"
 pattern 185420 10 >"$tmp/bigrel.rel"
 pattern 300 9 >"$tmp/smallrel.rel"
 
-rm -f c.d81 p.d81 bad_parts.d81 bad_inner.d81 dir_into_bam.d81 bfile_into_part.d81 rel.d81 reserved.d81 \
-    reserved_header.d81
+rm -f c.d81 p.d81 bad_parts.d81 bad_inner.d81 dir_into_bam.d81 bfile_into_part.d81 part_unlinked.d81 rel.d81 \
+    reserved.d81 reserved_header.d81
 cbmconvert -v0 -D8 c.d81 -n "$tmp/one.prg" "$tmp/big.prg"
 cc1541 -q -n "d81 disk" -i "81" -f afile -w "$tmp/one.prg" -f bfile -w "$tmp/big.prg" p.d81 >/dev/null
 
@@ -153,6 +154,7 @@ PY
 
 patch_link c.d81 dir_into_bam.d81 $(((39 * 40 + 3) * 256)) 40 1
 patch_link p.d81 bfile_into_part.d81 $((6 * 256)) 70 0
+patch_link p.d81 part_unlinked.d81 $((69 * 40 * 256)) 0 0
 
 check_extract c.d81 big.prg "$tmp/big.prg"
 check_extract p.d81 bfile.prg "$tmp/big.prg"

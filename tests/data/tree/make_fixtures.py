@@ -32,7 +32,7 @@ in each partition the edit its name says.
 parts.d81: a blank D81 (cc1541) with five 1581 partitions of 120 blocks, P1-P5 from track 50,
 each holding SMALL VLIR, OTHER VLIR and SEQ DATA; damaged/parts.d81 makes in P1-P5 the five
 GEOS edits in order.
-cfs.hdd: an IDE64 image of ten CFS partitions, each holding HELLO (PRG, 300 bytes, seed 1),
+cfs.hdd: an IDE64 image of fourteen CFS partitions, each holding HELLO (PRG, 300 bytes, seed 1),
 OTHER (PRG, 600 bytes, seed 7), D1 and SIB; D1 holds ONE (100 bytes, seed 2), D2 and D2B; D2
 holds TWO (100 bytes, seed 3) and D3; D3 holds THREE (100 bytes, seed 4) and LOOP, which names
 a directory of no entries; D2B and SIB hold nothing. Its second list entry names the disk, CFS
@@ -43,6 +43,9 @@ TREES. damaged/cfs.hdd makes in each partition the edit its name says (CFS_EDITS
   LOOP PARENT, LOOP GRAND, LOOP ROOT, LOOP SELF: LOOP names D2's, D1's, the root's, D3's
     directory.
   INTO LIST: HELLO's first data sector is OTHER's block list.
+  ROOT INTO MAP: the root's directory block links on to the free map; D1 INTO MAP: D1 names it.
+  INTO OWN HALF: D1's directory block links on to its own second sector.
+  INTO D2 HALF: SIB names D2's second sector.
 """
 import os
 import subprocess
@@ -280,7 +283,7 @@ def geos_partitions(small, seq):
 # CFS partitions.
 
 CFS_EDITS = ("INTO D2", "INTO D3", "SHARED", "SHARED DEEP", "INTO PARENT", "LOOP PARENT", "LOOP GRAND",
-             "LOOP ROOT", "LOOP SELF", "INTO LIST")
+             "LOOP ROOT", "LOOP SELF", "INTO LIST", "ROOT INTO MAP", "D1 INTO MAP", "INTO OWN HALF", "INTO D2 HALF")
 
 
 def cfs_tree(hdd, first, end, label):
@@ -313,10 +316,13 @@ def cfs_tree(hdd, first, end, label):
 
     hello_data = hello * 512 + 1  # record 0 of HELLO's block list
     loop = first_at(d3, 1)
-    if label == "INTO PARENT":
-        linked = bytearray(hdd.data[d2 * 512:d2 * 512 + 576])
-        spread_link(linked, d1, 24, 36)
-        return root, (d2 * 512, bytes(linked))
+    # A directory block linked on to another sector.
+    links = {"INTO PARENT": (d2, d1), "ROOT INTO MAP": (root, first), "INTO OWN HALF": (d1, d1 + 1)}
+    if label in links:
+        block, to = links[label]
+        linked = bytearray(hdd.data[block * 512:block * 512 + 576])
+        spread_link(linked, to, 24, 36)
+        return root, (block * 512, bytes(linked))
     edits = {
         "INTO D2": (hello_data, sector(d2)),
         "INTO D3": (hello_data, sector(d3)),
@@ -327,6 +333,8 @@ def cfs_tree(hdd, first, end, label):
         "LOOP ROOT": (loop, sector(root)),
         "LOOP SELF": (loop, sector(d3)),
         "INTO LIST": (hello_data, sector(other)),
+        "D1 INTO MAP": (first_at(root, 3), sector(first)),
+        "INTO D2 HALF": (first_at(root, 4), sector(d2 + 1)),
     }
     return root, edits[label]
 

@@ -40,6 +40,27 @@ TEST(Disk81Fixture, ToolImagesListAndRead) {
     EXPECT_EQ(first, makeBlock(71, 0));
 }
 
+// A partition whose header links to no directory block lists as empty, with its BAM's free
+// blocks, and is noted of its own directory alone; a sound one and the image say nothing.
+TEST(Disk81Partition, HeaderThatLinksToNoDirectoryIsNotedOfThePartition) {
+    D81Image intact = D81Image::fromFixture("d81/p.d81");
+    D81Image unlinked = D81Image::fromFixture("d81/part_unlinked.d81");
+    const auto partition = [](const Disk& disk) {
+        return *disk.enter(disk.root(), disk.entries(disk.root()).entry(2, false)->entry).directory;
+    };
+    for (D81Image* image : {&intact, &unlinked}) {
+        EXPECT_TRUE(image->disk->damage().directoryNotes.empty());
+        EXPECT_EQ(image->disk->directoryBlocksFree(partition(*image->disk)), 114u);
+    }
+    EXPECT_TRUE(intact.disk->damage(partition(*intact.disk)).maySave());
+    const disk_damage_t damage = unlinked.disk->damage(partition(*unlinked.disk));
+    EXPECT_EQ(damage.directoryNotes, std::vector<std::string>{"the header block 70.0 links to no directory block"});
+    EXPECT_FALSE(damage.maySave());
+    EXPECT_FALSE(unlinked.disk->damageBeforeSave().maySave());
+    EXPECT_TRUE(unlinked.disk->entries(partition(*unlinked.disk)).slots().empty());
+    EXPECT_TRUE(D81Image::fromFixture("d81/c.d81").disk->damage().directoryNotes.empty());
+}
+
 TEST(Disk81Partition, AnAreaThatIsNotTheImagesIsRefusedWhole) {
     D81Image image = D81Image::fromFixture("d81/bad_parts.d81");
     Disk81& disk = *image.disk;

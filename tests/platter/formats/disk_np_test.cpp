@@ -191,6 +191,23 @@ TEST(DiskNP, SubdirectoryWhoseChainLeavesTheImageSaysWhere) {
     EXPECT_TRUE(disk->directoryStop(disk->currentDirectory()).whole());
 }
 
+// A header that links to no directory block is noted of its own directory alone, which lists
+// as empty; the image's own report and that of a sound subdirectory say nothing.
+TEST(DiskNP, HeaderThatLinksToNoDirectoryIsNotedOfItsDirectory) {
+    const auto intact = openNative(test_support::readFixture("cmd/tree.dnp"));
+    const auto disk = openNative(test_support::readFixture("cmd/sub_unlinked.dnp"));
+    for (const auto* image : {&intact, &disk}) {
+        EXPECT_TRUE((*image)->damage().directoryNotes.empty());
+        EXPECT_TRUE((*image)->damage().maySave());
+    }
+    const auto subdirectory = [](Disk& image) { return *image.enter(image.root(), entryOf(image, 1)).directory; };
+    EXPECT_TRUE(intact->damage(subdirectory(*intact)).directoryNotes.empty());
+    const disk_damage_t damage = disk->damage(subdirectory(*disk));
+    EXPECT_EQ(damage.directoryNotes, std::vector<std::string>{"the header block 1.37 links to no directory block"});
+    EXPECT_FALSE(damage.maySave());
+    EXPECT_TRUE(disk->entries(subdirectory(*disk)).slots().empty());
+}
+
 TEST(DiskNP, FixtureListsItsFilesAndEntersItsSubdirectory) {
     const auto disk = openNative(test_support::readFixture("cmd/x.dnp"));
     EXPECT_EQ(disk->blocksFree(), 470u);

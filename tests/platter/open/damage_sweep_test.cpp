@@ -183,13 +183,10 @@ const std::map<row_key_t, std::string>& knownFailures() {
             "that holds no entries, a subdirectory entry's header) pointed into a directory below, or into a file "
             "there: the directories and files between are reached by nothing, and only the BAM or a DNP header's "
             "parent fields, which no reader checks, tell";
-        const std::string cfsWalk =
-            "a CFS directory's walk takes the partition's free map, and the second sector of a directory block "
-            "(its own or another's), for a directory block: what their bytes make stands for the rest of the "
-            "directory, and nothing names it";
-        const std::string emptyPartition =
-            "a 1581 partition whose header links to no directory lists as empty and nothing names it, where a DNP "
-            "subdirectory's header that does gets a note";
+        const std::string cfsUnreached =
+            "a CFS directory link or DIR entry that names the second sector of a directory block that only it led "
+            "to: no walk reads that block any more, so no claim names the sector, and what its bytes make (an empty "
+            "directory) stands for the directory, unnamed, as a link to a sector no one uses would";
         using names_t = std::vector<std::string>;
         const names_t intoChild{"into a subdirectory's header", "into a subdirectory's directory"};
         names_t intoBelow = intoChild;
@@ -217,29 +214,18 @@ const std::map<row_key_t, std::string>& knownFailures() {
              {"entry start", "subdirectory entry start"},
              {"into another file's block list"},
              skipsBelow},
-            {{"d81/p.d81", "tree/parts.d81"}, {"partition header"}, {"at 0/0"}, emptyPartition},
-            {{"cmd/x.hdd", "tree/cfs.hdd"},
-             {"entry start", "subdirectory entry start"},
-             {"into the free map"},
-             cfsWalk},
             {{"cmd/x.hdd"},
-             {"directory"},
-             {"into the free map", "into the second sector of its directory",
-              "into the second sector of a directory below's directory"},
-             cfsWalk},
-            {{"cmd/x.hdd", "tree/cfs.hdd"},
-             {"entry start"},
+             {"directory", "entry start"},
              {"into the second sector of a directory below's directory"},
-             cfsWalk},
+             cfsUnreached},
+            {{"tree/cfs.hdd"},
+             {"entry start", "subdirectory entry start"},
+             {"into the second sector of a directory below's directory"},
+             cfsUnreached},
             {{"cmd/x.hdd"},
              {"subdirectory entry start"},
              {"into the second sector of a subdirectory's directory"},
-             cfsWalk},
-            {{"tree/cfs.hdd"}, {"entry start"}, {"into the second sector of a subdirectory's directory"}, cfsWalk},
-            {{"tree/cfs.hdd"},
-             {"subdirectory entry start"},
-             {"into the second sector of a directory below's directory"},
-             cfsWalk},
+             cfsUnreached},
         };
         std::map<row_key_t, std::string> out;
         for (const auto& row : table) {
