@@ -183,6 +183,10 @@ const std::map<row_key_t, std::string>& knownFailures() {
             "that holds no entries, a subdirectory entry's header) pointed into a directory below, or into a file "
             "there: the directories and files between are reached by nothing, and only the BAM or a DNP header's "
             "parent fields, which no reader checks, tell";
+        const std::string sharesFile =
+            "a CFS file entry's first sector pointed at another file's block list: two entries that share their "
+            "first block share one file, as real disks do on purpose, and the file it named is reached by nothing; "
+            "only the free map, which no reader checks, tells";
         const std::string cfsUnreached =
             "a CFS directory link or DIR entry that names the second sector of a directory block that only it led "
             "to: no walk reads that block any more, so no claim names the sector, and what its bytes make (an empty "
@@ -213,7 +217,7 @@ const std::map<row_key_t, std::string>& knownFailures() {
             {{"cmd/x.hdd", "tree/cfs.hdd"},
              {"entry start", "subdirectory entry start"},
              {"into another file's block list"},
-             skipsBelow},
+             sharesFile},
             {{"cmd/x.hdd"},
              {"directory", "entry start"},
              {"into the second sector of a directory below's directory"},
