@@ -38,6 +38,26 @@ std::optional<std::size_t> DirectoryListing::position(const track_sector_t& bloc
     return found->second;
 }
 
+const directory_slot_t* DirectoryListing::slotHolding(const dir_entry_t& entry) const {
+    constexpr std::size_t kSearchedInOrder = 32;
+    if (slots_.size() <= kSearchedInOrder) {
+        const auto found = std::find_if(slots_.begin(), slots_.end(),
+                                        [&](const directory_slot_t& slot) { return slot.entry == entry; });
+        return found == slots_.end() ? nullptr : &*found;
+    }
+    if (byEntry_.size() != slots_.size()) {
+        byEntry_.resize(slots_.size());
+        for (std::uint32_t at = 0; at < byEntry_.size(); ++at) byEntry_[at] = at;
+        std::stable_sort(byEntry_.begin(), byEntry_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return slots_[a].entry.bytes < slots_[b].entry.bytes;
+        });
+    }
+    const auto found =
+        std::lower_bound(byEntry_.begin(), byEntry_.end(), entry.bytes,
+                         [&](std::uint32_t at, const auto& bytes) { return slots_[at].entry.bytes < bytes; });
+    return found == byEntry_.end() || slots_[*found].entry != entry ? nullptr : &slots_[*found];
+}
+
 const directory_slot_t* findEntryNamed(const DirectoryListing& listing, std::span<const std::uint8_t, 16> name) {
     for (std::uint64_t index = 0; const directory_slot_t* slot = listing.entry(index, false); ++index)
         if (sameName(name, slot->entry.name())) return slot;

@@ -51,6 +51,8 @@ public:
     bool holds(const track_sector_t& block) const { return position(block).has_value(); }
     // Where `block` is in the chain, or none.
     std::optional<std::size_t> position(const track_sector_t& block) const;
+    // The first slot that holds `entry`, or null.
+    const directory_slot_t* slotHolding(const dir_entry_t& entry) const;
 
 private:
     std::vector<directory_slot_t> slots_;
@@ -58,6 +60,8 @@ private:
     std::vector<std::uint32_t> shown_;
     std::vector<track_sector_t> blocks_;
     std::vector<std::pair<track_sector_t, std::size_t>> sorted_;  // the blocks with their places
+    // The slots by their entry's bytes, then in order: sorted at the first search of a long listing.
+    mutable std::vector<std::uint32_t> byEntry_;
 };
 
 // The first entry in use whose name is `name` up to the padding, or null.

@@ -269,9 +269,8 @@ entered_directory_t Disk::enter(const directory_handle_t& directory, const dir_e
     const DirectoryTree& tree = this->tree();
     if (const std::optional<std::size_t> node = tree.indexOf(directory)) {
         const DirectoryListing& listing = *tree.nodes()[*node].listing;
-        for (const directory_slot_t& slot : listing.slots()) {
-            if (slot.entry != entry) continue;
-            const entry_outcome_t* outcome = tree.outcome(*node, listing.slotNumber(slot));
+        if (const directory_slot_t* slot = listing.slotHolding(entry)) {
+            const entry_outcome_t* outcome = tree.outcome(*node, listing.slotNumber(*slot));
             if (!outcome) return {};
             if (outcome->fault != block_range_fault::none) return {std::nullopt, outcome->fault};
             return {tree.nodes()[*outcome->child].handle, block_range_fault::none};

@@ -1,6 +1,9 @@
 #pragma once
 // Blocks that directories, partitions and files keep as their structure, looked up by block: each
-// claim a run of blocks, kept in the order they were made. Filled once, sorted at the first lookup.
+// claim a block or a run of blocks, kept in the order they were made. Claims and lookups alternate
+// while a tree is gathered: the claims of one block made since the last sort are searched in
+// order until they are as many as the square root of all, and runs, which only 1581 partitions
+// make, are sorted at the first lookup after one is added.
 
 #include <algorithm>
 #include <cstddef>
@@ -34,26 +37,42 @@ public:
     const structure_claim_t* findFirst(const track_sector_t& block, Take&& take) const;
 
 private:
-    void sort() const;
+    using point_t = std::pair<track_sector_t, std::size_t>;  // a claim of one block, by its index
+
+    void sortPoints() const;
+    void sortRuns() const;
 
     std::vector<structure_claim_t> claims_;
-    mutable std::vector<std::size_t> byFirst_;   // claims sorted by their first block
-    mutable std::vector<track_sector_t> reach_;  // per sorted claim, the last block of it and all before
-    mutable bool sorted_ = true;
+    mutable std::vector<point_t> points_;  // sorted up to `sortedPoints_`, then in the order made
+    mutable std::size_t sortedPoints_ = 0;
+    mutable std::vector<std::size_t> runs_;      // the claims of a run, sorted by their first block
+    mutable std::vector<track_sector_t> reach_;  // per sorted run, the last block of it and all before
+    mutable bool runsSorted_ = true;
 };
 
-// Claims of a sound container do not overlap; those of a damaged one may, so the lookup goes
-// back over every claim that reaches the block.
+// Runs of a sound container do not overlap; those of a damaged one may, so the lookup goes back
+// over every run that reaches the block.
 template <class Take>
 const structure_claim_t* StructureMap::findFirst(const track_sector_t& block, Take&& take) const {
-    if (claims_.empty()) return nullptr;
-    sort();
-    const auto after = std::upper_bound(byFirst_.begin(), byFirst_.end(), block,
-                                        [&](const track_sector_t& b, std::size_t c) { return b < claims_[c].first; });
+    sortPoints();
     const structure_claim_t* found = nullptr;
-    for (auto index = static_cast<std::size_t>(after - byFirst_.begin()); index > 0 && !(reach_[index - 1] < block);
+    const auto sorted = points_.begin() + static_cast<std::ptrdiff_t>(sortedPoints_);
+    for (auto at = std::lower_bound(points_.begin(), sorted, point_t{block, 0}); at != sorted && at->first == block;
+         ++at)
+        if (take(claims_[at->second])) {
+            found = &claims_[at->second];
+            break;
+        }
+    // Those made since the sort come after every sorted one.
+    for (auto at = sorted; !found && at != points_.end(); ++at)
+        if (at->first == block && take(claims_[at->second])) found = &claims_[at->second];
+    if (runs_.empty()) return found;
+    sortRuns();
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), block,
+                                        [&](const track_sector_t& b, std::size_t c) { return b < claims_[c].first; });
+    for (auto index = static_cast<std::size_t>(after - runs_.begin()); index > 0 && !(reach_[index - 1] < block);
          --index) {
-        const structure_claim_t& claim = claims_[byFirst_[index - 1]];
+        const structure_claim_t& claim = claims_[runs_[index - 1]];
         if (!(claim.last < block) && (!found || &claim < found) && take(claim)) found = &claim;
     }
     return found;

@@ -239,9 +239,10 @@ DirectoryListing PartCFS::readDirectory(const directory_handle_t& directory, con
 void PartCFS::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* /*entry*/,
                              std::vector<structure_claim_t>& claims) const {
     const directory_node_t& directory = tree.nodes()[node];
-    for (const track_sector_t& block : directory.listing->blocks())
-        claims.push_back({block, blockOfSector(sectorOfBlock(block) + 1), block_role::directory, node, noBlock(),
-                          directory.owner});
+    for (const track_sector_t& block : directory.listing->blocks()) {
+        for (const track_sector_t& sector : {block, blockOfSector(sectorOfBlock(block) + 1)})
+            claims.push_back({sector, sector, block_role::directory, node, noBlock(), directory.owner});
+    }
 }
 
 // A file's block lists, walked by the chain rule.
@@ -306,12 +307,9 @@ std::uint64_t PartCFS::sizeOf(std::span<const std::uint8_t> raw) const {
 // The raw entry of a slot of the directory's listing with the synthesized entry: the first that
 // is in use; none when the first is not.
 std::span<const std::uint8_t> PartCFS::rawEntryOf(const directory_handle_t& directory, const dir_entry_t& entry) const {
-    for (const directory_slot_t& slot : entries(directory).slots()) {
-        if (slot.entry != entry) continue;
-        if (!slot.inUse) return {};
-        return bytesAt(sectorOfBlock(slot.place.block) * kSectorBytes + slot.place.offset, kCfsEntryBytes);
-    }
-    return {};
+    const directory_slot_t* slot = entries(directory).slotHolding(entry);
+    if (!slot || !slot->inUse) return {};
+    return bytesAt(sectorOfBlock(slot->place.block) * kSectorBytes + slot->place.offset, kCfsEntryBytes);
 }
 
 std::uint64_t PartCFS::fileSize(std::uint64_t index) {

@@ -208,6 +208,45 @@ TEST(DiskNP, HeaderThatLinksToNoDirectoryIsNotedOfItsDirectory) {
     EXPECT_TRUE(disk->entries(subdirectory(*disk)).slots().empty());
 }
 
+// Five hundred subdirectories whose headers all link to SUB's directory block, listed after
+// SUB in a root directory of 65 blocks: the block is none of theirs, so every one of them, SUB
+// too, stops there and lists nothing.
+TEST(DiskNP, ManySubdirectoriesOnOneDirectoryBlockAllStopThere) {
+    bytes_t bytes = test_support::readFixture("cmd/x.dnp");
+    bytes.resize(4 * kTrack);
+    const auto copy = [&](std::size_t from, std::size_t to, std::size_t size) {
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), size,
+                    bytes.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    constexpr std::uint64_t kBlocks = 64;
+    bytes[kRootEntries] = 2;
+    bytes[kRootEntries + 1] = 0;
+    for (std::uint64_t block = 0; block < kBlocks; ++block) {
+        const std::size_t at = offsetOf(2, block);
+        for (std::uint64_t k = 0; k < 8; ++k) {
+            const std::uint64_t header = block * 8 + k;
+            copy(kRootEntries + 32, at + 32 * k, 32);
+            bytes[at + 32 * k + 3] = static_cast<std::uint8_t>(3 + header / 256);
+            bytes[at + 32 * k + 4] = static_cast<std::uint8_t>(header % 256);
+            bytes[at + 32 * k + 5] = static_cast<std::uint8_t>('A' + header % 26);
+            bytes[at + 32 * k + 6] = static_cast<std::uint8_t>('A' + header / 26 % 26);
+            copy(offsetOf(1, 37), offsetOf(3 + header / 256, header % 256), 256);
+        }
+        bytes[at] = block + 1 < kBlocks ? 2 : 0;
+        bytes[at + 1] = block + 1 < kBlocks ? static_cast<std::uint8_t>(block + 1) : 255;
+    }
+    const auto disk = openNative(bytes);
+    const DirectoryListing& root = disk->entries(disk->root());
+    ASSERT_EQ(root.count(false), 2 + kBlocks * 8);
+    for (std::uint64_t index = 1; index < root.count(false); ++index) {
+        const entered_directory_t entered = disk->enter(disk->root(), root.entry(index, false)->entry);
+        ASSERT_TRUE(entered.directory) << index;
+        EXPECT_EQ(disk->directoryStop(*entered.directory).end, chain_end::structure) << index;
+        EXPECT_EQ(disk->directoryStop(*entered.directory).to, makeBlock(1, 38)) << index;
+        EXPECT_TRUE(disk->entries(*entered.directory).slots().empty()) << index;
+    }
+}
+
 TEST(DiskNP, FixtureListsItsFilesAndEntersItsSubdirectory) {
     const auto disk = openNative(test_support::readFixture("cmd/x.dnp"));
     EXPECT_EQ(disk->blocksFree(), 470u);
