@@ -151,9 +151,11 @@ for size in 512M 4G; do
     python3 -c 'import os, sys; f = open(sys.argv[1], "r+b"); f.seek(1045)
 f.write((os.path.getsize(sys.argv[1]) // 512 - 1).to_bytes(3, "big"))' "part$size.hdd"
 done
+# GNU grep stops at its first match when it writes to /dev/null: it counts into a file here.
+grep_count() { grep -c -a -F HELLO "$1" >"$dir/grep.count"; }
 for kind in dhd hdd; do
     image=big512M.$kind
-    grep_time=$(best grep -c -a -F HELLO "$image")
+    grep_time=$(best grep_count "$image")
     row "zt fgrep -c -a HELLO of a 512 MiB ${kind^^}" 'best "$z" fgrep -c -a HELLO "$image"' \
         "grep -c -a -F HELLO" "$grep_time" s
     row "zt bam of a 512 MiB ${kind^^}" 'best "$z" bam "$image"' "grep -c -a -F HELLO" "$grep_time" s
