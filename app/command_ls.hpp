@@ -61,7 +61,6 @@ private:
     class DeepListing;
     void listArchive(platter::Disk& disk, const platter::directory_handle_t& directory, const std::string& path,
                      std::uint64_t index, const platter::dir_entry_t& entry);
-    bool mayDescend(std::uint64_t index);
     void warnAboutChains(const platter::Disk& disk, const platter::directory_handle_t& directory,
                          const std::string& path, bool withDirectory);
     void printNestingLine(std::uint64_t index, const platter::dir_entry_t& entry) const;
@@ -74,8 +73,9 @@ private:
     platter::Charset charset_ = platter::Charset::upperGraphics;
     std::uint64_t indentStep_ = 2;
     std::set<std::string> zipcodeSets_;
-    // Deep listing: levels below the container.
+    // Deep listing: levels below the container, and the archives expanded among them.
     std::uint64_t level_ = 0;
+    std::uint64_t archives_ = 0;
     // What the deep listing applies inside the entries the selection picked.
     platter::CbmSelection everyEntry_;
 };

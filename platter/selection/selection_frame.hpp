@@ -20,8 +20,8 @@ struct selection_frame_t {
     std::shared_ptr<Disk> ownedDisk;
     // The entry such a disk was opened from, by its name: what its damage report is told of.
     std::string openedFrom;
-    std::uint64_t parent = 0;  // the frame this one was made from
-    std::uint64_t depth = 0;   // nesting levels below frame 0
+    std::uint64_t parent = 0;    // the frame this one was made from
+    std::uint64_t archives = 0;  // archives and zipcode sets expanded on the way from frame 0
 };
 
 }  // namespace platter

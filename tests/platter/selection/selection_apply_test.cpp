@@ -251,26 +251,20 @@ TEST_F(SelectionApply, LoopsBackFailWithTheRefusal) {
     }
 }
 
-TEST_F(SelectionApply, NestingIsCappedAtSixteenLevels) {
+// Subdirectories count toward the tree's depth limit, not toward the archives' 16 levels.
+TEST_F(SelectionApply, SubdirectoriesNestPastTheArchiveLimit) {
     std::string text = "DEEP";
-    for (int i = 0; i < 15; ++i) text += ":D";
-    auto result = apply(text + ":*", *nest);
+    for (int i = 0; i < 16; ++i) text += ":D";
+    const auto result = apply(text + ":*", *nest);
     ASSERT_TRUE(result.ok) << joined(selection.errors());
     EXPECT_TRUE(selection.errors().empty());
-    EXPECT_EQ(selection.frames().size(), 17u);
+    EXPECT_EQ(selection.frames().size(), 18u);
     const file_selector* deepest = &root(0);
     while (!deepest->children.empty()) deepest = &deepest->children.front();
     const platter::selection_frame_t* frame = selection.frameOf(*deepest);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->directory.depth, 16u);
-    EXPECT_EQ(entryName(*nest, frame->directory, 0), "D");  // the way on to the 17th level
-    ASSERT_EQ(selection.frameAt(0)->disk, nest.get());
-    EXPECT_EQ(nest->directoryDepth(), 0u);
-
-    result = apply(text + ":D:*", *nest);
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(selection.frames().size(), 17u);
-    EXPECT_EQ(joined(selection.errors()), "warning: selection nested too deeply; skipping: 'D:'\n");
+    EXPECT_EQ(frame->directory.depth, 17u);
+    EXPECT_EQ(frame->archives, 0u);
     EXPECT_EQ(nest->directoryDepth(), 0u);
 }
 
