@@ -80,8 +80,8 @@ public:
 
     // ---- Applying (selection_apply.cpp) ----
     // A subdirectory or partition the container refuses to enter (Disk::enter: past the tree's
-    // depth limit too) and an archive nested deeper than kMaxArchiveDepth fail with the
-    // refusal's words.
+    // depth limit too), an area its kind cannot use, and an archive nested deeper than
+    // kMaxArchiveDepth fail with the refusal's words.
     // Applies the tree to a container. Frame 0 is the disk's directory the editing adapters are
     // in; nested nodes add frames for the partitions, subdirectories, archives and zipcode sets
     // they descend into. Frames point at the disk until the next processing.
