@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/file_arguments.hpp"
+#include "forge/message.hpp"
 #include "app/reporter.hpp"
 
 namespace platter {
@@ -36,6 +37,9 @@ public:
     std::function<void()> afterArgument;
     // Checked after every path: true ends the loop (cat after refusing binary output).
     std::function<bool()> stopped;
+    // The level the walk of a container's directory is told at when it stopped early: an error
+    // where the command reads that directory and fails by it.
+    forge::message_level directoryStop = forge::message_level::warning;
 
     // 1 when a selector was refused or any error was reported, else 0.
     int run(const std::vector<std::string>& arguments);

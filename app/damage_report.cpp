@@ -72,7 +72,8 @@ std::string_view errorByteText(std::uint8_t byte) {
     return code >= platter::kGcrHeaderNotFound ? platter::gcrErrorText(code) : std::string_view();
 }
 
-std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damage, const std::string& name) {
+std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damage, const std::string& name,
+                                             forge::message_level directoryStop) {
     std::vector<forge::message_t> messages;
     const std::string prefix = "'" + name + "': ";
     const auto warn = [&](const std::string& text) {
@@ -92,12 +93,14 @@ std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damag
     for (const platter::recorded_error_t& unread : damage.unreadHeaderBlocks)
         warn(std::string(unread.header ? "the header block " : "the BAM block ") + blockText(unread.block) +
              " holds no data (" + std::string(errorByteText(unread.code)) + ")");
-    if (const auto text = directoryStopText(damage.directoryKind, damage.directory)) warn(*text);
+    if (const auto text = directoryStopText(damage.directoryKind, damage.directory))
+        messages.push_back({directoryStop, prefix + *text});
     return messages;
 }
 
-void reportDamage(Reporter& reporter, const platter::Disk& disk, const std::string& name) {
-    reporter.report(damageMessages(disk.damage(), name));
+void reportDamage(Reporter& reporter, const platter::Disk& disk, const std::string& name,
+                  forge::message_level directoryStop) {
+    reporter.report(damageMessages(disk.damage(), name, directoryStop));
 }
 
 void reportDamageFoundWhileReading(Reporter& reporter, const platter::Disk& disk, const std::string& name) {

@@ -7,9 +7,22 @@ namespace app {
 
 namespace {
 
+// The level the walk of the frame's directory is told at: with `readsFail`, an error where a
+// selector reads that directory.
+forge::message_level directoryStopLevel(const platter::CbmSelection& selection, std::uint64_t frame, bool readsFail) {
+    bool read = false;
+    if (readsFail) {
+        selection.walkPreorder([&](const platter::file_selector& node) {
+            read = node.frame == frame && platter::readsDirectory(node.kind);
+            return !read;
+        });
+    }
+    return read ? forge::message_level::error : forge::message_level::warning;
+}
+
 // What its kind says of each subdirectory the selection entered and how its walk ended, named
 // after the subdirectory, as the argument loop tells the top directory's.
-void reportEnteredDirectories(const platter::CbmSelection& selection, Reporter& reporter) {
+void reportEnteredDirectories(const platter::CbmSelection& selection, Reporter& reporter, bool readsFail) {
     for (std::size_t at = 1; at < selection.frames().size(); ++at) {
         const platter::selection_frame_t& frame = selection.frames()[at];
         if (frame.ownedDisk || frame.directory.atTop()) continue;
@@ -17,25 +30,27 @@ void reportEnteredDirectories(const platter::CbmSelection& selection, Reporter& 
         const std::string name = "'" + platter::petsciiNameToUtf8(frame.directory.name, false) + "': ";
         for (const std::string& note : damage.directoryNotes) reporter.warning(name + note);
         if (const auto text = directoryStopText(damage.directoryKind, damage.directory))
-            reporter.warning(name + *text);
+            reporter.report({directoryStopLevel(selection, at, readsFail), name + *text});
     }
 }
 
 }  // namespace
 
-void reportOpenedFrames(const platter::CbmSelection& selection, Reporter& reporter) {
-    for (const platter::selection_frame_t& frame : selection.frames()) {
-        if (frame.ownedDisk) reportDamage(reporter, *frame.disk, frame.openedFrom);
+void reportOpenedFrames(const platter::CbmSelection& selection, Reporter& reporter, bool readsFail) {
+    for (std::size_t at = 0; at < selection.frames().size(); ++at) {
+        const platter::selection_frame_t& frame = selection.frames()[at];
+        if (frame.ownedDisk)
+            reportDamage(reporter, *frame.disk, frame.openedFrom, directoryStopLevel(selection, at, readsFail));
     }
 }
 
-platter::selection_result_t processAndReport(platter::CbmSelection& selection, platter::Disk& disk,
-                                             Reporter& reporter) {
+platter::selection_result_t processAndReport(platter::CbmSelection& selection, platter::Disk& disk, Reporter& reporter,
+                                             bool readsFail) {
     disk.setIncludeEmpty(true);
     const platter::selection_result_t result = selection.processSelection(disk);
     reporter.relay(selection);
-    reportOpenedFrames(selection, reporter);
-    reportEnteredDirectories(selection, reporter);
+    reportOpenedFrames(selection, reporter, readsFail);
+    reportEnteredDirectories(selection, reporter, readsFail);
     if (!result.ok) reporter.fail();
     return result;
 }

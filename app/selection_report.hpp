@@ -8,12 +8,15 @@
 namespace app {
 
 // Reports the damage of each container the selection opened inside another (an archive, a
-// zipcode set, a partition), named after its entry.
-void reportOpenedFrames(const platter::CbmSelection& selection, Reporter& reporter);
+// zipcode set, a partition), named after its entry; with `readsFail`, the walk of a directory a
+// selector reads that stopped early as an error (the command's read of it is not whole).
+void reportOpenedFrames(const platter::CbmSelection& selection, Reporter& reporter, bool readsFail = false);
 
 // Applies the selection to the disk with empty slots included and reports every message of
 // the selection, the damage of the containers it opened and how the directory of each
-// subdirectory it entered ended, whether it succeeded or not; a failed selection fails the run.
-platter::selection_result_t processAndReport(platter::CbmSelection& selection, platter::Disk& disk, Reporter& reporter);
+// subdirectory it entered ended (as reportOpenedFrames tells it), whether it succeeded or not;
+// a failed selection fails the run.
+platter::selection_result_t processAndReport(platter::CbmSelection& selection, platter::Disk& disk, Reporter& reporter,
+                                             bool readsFail = false);
 
 }  // namespace app

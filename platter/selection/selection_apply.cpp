@@ -190,11 +190,13 @@ bool CbmSelection::descendIntoDirectory(file_selector& node, std::uint64_t index
 bool CbmSelection::descendIntoFile(file_selector& node, std::uint64_t index, const dir_entry_t& entry) {
     const selection_frame_t& parent = frames_[node.frame];
     Disk& disk = *parent.disk;
-    if (const block_range_fault fault = disk.partitionFault(parent.directory, entry); fault != block_range_fault::none) {
+    if (const block_range_fault fault = disk.partitionFault(parent.directory, entry);
+        fault != block_range_fault::none) {
         note("error: " + partitionFaultText(index, fault, parent.directory.start.track) + "\n");
         return fail(cannotDescend(node));
     }
-    if (parent.archives >= kMaxArchiveDepth) return fail(quotedNode("error: " + archiveTooDeepText(index) + ": ", node));
+    if (parent.archives >= kMaxArchiveDepth)
+        return fail(quotedNode("error: " + archiveTooDeepText(index) + ": ", node));
     open_result_t expanded = openNestedContainer(disk, parent.directory, entry);
     if (!expanded.failure.empty()) note("error: " + expanded.failure + "\n", true);
     if (!expanded.disk) return fail(cannotDescend(node));

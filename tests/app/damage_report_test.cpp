@@ -98,6 +98,19 @@ TEST(DamageReport, AReportIsToldLineByLineOnce) {
     EXPECT_EQ(saveRefusalText(nested), "a partition of the container is damaged");
 }
 
+// A command that reads the directory fails by where its walk stopped: that line alone is an error.
+TEST(DamageReport, TheDirectoryStopIsToldAtTheLevelAsked) {
+    platter::disk_damage_t damage;
+    damage.notes = {"a note of its kind"};
+    damage.directory = {chain_end::turnsBack, makeBlock(18, 4), makeBlock(18, 1)};
+    const std::vector<forge::message_t> messages = damageMessages(damage, "x.d64", forge::message_level::error);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].level, forge::message_level::warning);
+    EXPECT_EQ(messages[1].level, forge::message_level::error);
+    EXPECT_EQ(messages[1].text, "'x.d64': the directory chain turns back at block 18.4");
+    EXPECT_EQ(damageMessages(damage, "x.d64").back().level, forge::message_level::warning);
+}
+
 TEST(EntryReadReport, AReadThatIsNotWholeIsNamedOnceWithWhy) {
     platter::entry_read_t read;
     EXPECT_EQ(readProblemText(read, 3, 18), std::nullopt);
@@ -221,7 +234,9 @@ TEST_F(DamageThroughCommands, ABlockWhoseErrorByteRecordsAFailedReadHoldsNoDataA
     const test_support::zt_run_t cat = test_support::runZt({"cat", path + ":#0", path + ":%18.4"});
     EXPECT_EQ(cat.status, 1);
     EXPECT_EQ(cat.out, "");
-    EXPECT_EQ(cat.errors, stop + "error: '" + path + "': entry [0] could not be read\n" + stop +
+    // An index read from the directory that stopped fails by the stop; a block read does not.
+    const std::string readStop = "error: 'b.d64': the directory chain ends at block 18.4, which cannot be read\n";
+    EXPECT_EQ(cat.errors, readStop + "error: '" + path + "': entry [0] could not be read\n" + stop +
                               "error: block 18.4 holds no data (20, read error (header block not found)); skipped\n");
 
     const std::string header = patched(withErrors({{offsetOf(18, 0) / 256, 23}}));

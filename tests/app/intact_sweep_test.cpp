@@ -44,6 +44,7 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"core/lines.m2i", "index lines that name nothing it can take"},
     {"d64/art_counted.d64", "an entry of 1 block that starts at the header"},
     {"d64/cut40.d64", "a 40-track image cut to 35 tracks"},
+    {"d64/dir_into_header.d64", "the directory chain runs into the header"},
     {"d64/file_into_header.d64", "a file's chain runs into the header"},
     {"d64/rel_cut.d64", "a REL file's chain ends before its side sectors' blocks"},
     {"d64/rel_runs_on.d64", "a REL file's chain runs on past its side sectors' blocks"},

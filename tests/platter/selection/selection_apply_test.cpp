@@ -268,6 +268,26 @@ TEST_F(SelectionApply, SubdirectoriesNestPastTheArchiveLimit) {
     EXPECT_EQ(nest->directoryDepth(), 0u);
 }
 
+// Archives expanded one inside another count toward a limit of their own: the 16th below the
+// container expands, the 17th is refused in the limit's words and fails the selection.
+TEST_F(SelectionApply, ArchivesNestToALimitOfTheirOwn) {
+    std::unique_ptr<Disk> lynx =
+        openContainer(format_id::lynx, "nested.lnx", test_support::readFixture("ls/nested.lnx")).disk;
+    ASSERT_NE(lynx, nullptr);
+    std::string text = "NEST.LNX";
+    for (int i = 1; i < 16; ++i) text += ":NEST.LNX";
+    auto result = apply(text + ":*", *lynx);
+    ASSERT_TRUE(result.ok) << joined(selection.errors());
+    EXPECT_EQ(selection.frames().size(), 17u);
+    EXPECT_EQ(selection.frames().back().archives, 16u);
+
+    result = apply(text + ":NEST.LNX:*", *lynx);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(joined(selection.errors()),
+              "error: the archive of entry [0] nests deeper than 16 archive levels: 'NEST.LNX:'\n");
+    EXPECT_EQ(selection.frames().size(), 17u);
+}
+
 // Callers that list a subdirectory they entered themselves keep it entered.
 TEST_F(SelectionApply, ADiskEnteredByTheCallerStaysEntered) {
     ASSERT_TRUE(apply("SUB", *nest).ok);
