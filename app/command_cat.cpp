@@ -84,7 +84,7 @@ int CommandCat::run(forge::getopt::Getopt& getopt) {
         const bool readsTop = std::ranges::any_of(selection_.selectors(), [](const platter::file_selector& node) {
             return platter::readsDirectory(node.kind);
         });
-        loop_.directoryStop = readsTop ? forge::message_level::error : forge::message_level::warning;
+        loop_.directoryDamage = readsTop ? forge::message_level::error : forge::message_level::warning;
         return true;
     };
     loop_.onFile = [this](const std::string& path) {
@@ -113,19 +113,21 @@ bool CommandCat::parseSelector(const std::string& selector) {
 int CommandCat::processDisk(platter::Disk& disk, const std::string& path) {
     if (!processAndReport(selection_, disk, reporter_, true).ok) return 1;
     std::as_const(selection_).walkPreorder([&](const platter::file_selector& node) {
-        if (platter::readsDirectory(node.kind)) failAtDirectoryStop(node);
+        if (platter::readsDirectory(node.kind)) failAtLostDirectory(node);
         if (!node.nested) writeNode(node, path);
         return !refused_;
     });
     return 0;
 }
 
-// What a selector read from a directory whose walk stopped early is not whole, whatever it
-// matched. The container's report told where it stopped, as an error (a block the file ends
-// before as the blocks it misses).
-void CommandCat::failAtDirectoryStop(const platter::file_selector& node) {
+// What a selector read from a directory whose walk stopped early, or whose header links to none,
+// is not whole, whatever it matched. The container's report told why, as an error (a block the
+// file ends before as the blocks it misses).
+void CommandCat::failAtLostDirectory(const platter::file_selector& node) {
     const platter::selection_frame_t* frame = selection_.frameOf(node);
-    if (frame != nullptr && !frame->disk->directoryStop(frame->directory).whole()) reporter_.fail();
+    if (frame == nullptr) return;
+    const platter::disk_damage_t damage = frame->disk->damage(frame->directory);
+    if (!damage.directory.whole() || !damage.directoryNotes.empty()) reporter_.fail();
 }
 
 void CommandCat::writeNode(const platter::file_selector& node, const std::string& path) {

@@ -73,7 +73,7 @@ std::string_view errorByteText(std::uint8_t byte) {
 }
 
 std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damage, const std::string& name,
-                                             forge::message_level directoryStop) {
+                                             forge::message_level directoryDamage) {
     std::vector<forge::message_t> messages;
     const std::string prefix = "'" + name + "': ";
     const auto warn = [&](const std::string& text) {
@@ -89,18 +89,18 @@ std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damag
     else if (damage.sizeUnknown)
         warn("the image's size is not one its format knows");
     for (const std::string& note : damage.notes) warn(note);
-    for (const std::string& note : damage.directoryNotes) warn(note);
+    for (const std::string& note : damage.directoryNotes) messages.push_back({directoryDamage, prefix + note});
     for (const platter::recorded_error_t& unread : damage.unreadHeaderBlocks)
         warn(std::string(unread.header ? "the header block " : "the BAM block ") + blockText(unread.block) +
              " holds no data (" + std::string(errorByteText(unread.code)) + ")");
     if (const auto text = directoryStopText(damage.directoryKind, damage.directory))
-        messages.push_back({directoryStop, prefix + *text});
+        messages.push_back({directoryDamage, prefix + *text});
     return messages;
 }
 
 void reportDamage(Reporter& reporter, const platter::Disk& disk, const std::string& name,
-                  forge::message_level directoryStop) {
-    reporter.report(damageMessages(disk.damage(), name, directoryStop));
+                  forge::message_level directoryDamage) {
+    reporter.report(damageMessages(disk.damage(), name, directoryDamage));
 }
 
 void reportDamageFoundWhileReading(Reporter& reporter, const platter::Disk& disk, const std::string& name) {

@@ -36,16 +36,17 @@ std::string_view errorByteText(std::uint8_t byte);
 
 // The report of the container named `name` (a host file's name, or the entry it was opened
 // from) as messages, each "'NAME': text": blocks past the end of a cut image, a size its kind
-// does not know, the kind's and its opener's notes, header and BAM blocks its error bytes mark
-// unread, and the walk of its directory, as warnings (that walk at `directoryStop`'s level: an
-// error for a read of the directory, which fails by it); and as an error, the cut entry it was
-// expanded from. None for a whole container.
+// does not know, the kind's and its opener's notes, its kind's notes of its directory, header
+// and BAM blocks its error bytes mark unread, and the walk of its directory, as warnings (what
+// is wrong with the directory itself at `directoryDamage`'s level: an error for a read of the
+// directory, which fails by it); and as an error, the cut entry it was expanded from. None for a
+// whole container.
 std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damage, const std::string& name,
-                                             forge::message_level directoryStop = forge::message_level::warning);
+                                             forge::message_level directoryDamage = forge::message_level::warning);
 
 // Reports the container's damage as damageMessages gives it.
 void reportDamage(Reporter& reporter, const platter::Disk& disk, const std::string& name,
-                  forge::message_level directoryStop = forge::message_level::warning);
+                  forge::message_level directoryDamage = forge::message_level::warning);
 // The damage that shows only once a container was read: its file lost bytes meanwhile. One
 // error.
 void reportDamageFoundWhileReading(Reporter& reporter, const platter::Disk& disk, const std::string& name);

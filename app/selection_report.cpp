@@ -7,9 +7,9 @@ namespace app {
 
 namespace {
 
-// The level the walk of the frame's directory is told at: with `readsFail`, an error where a
-// selector reads that directory.
-forge::message_level directoryStopLevel(const platter::CbmSelection& selection, std::uint64_t frame, bool readsFail) {
+// The level what is wrong with the frame's directory itself is told at: with `readsFail`, an
+// error where a selector reads that directory.
+forge::message_level directoryDamageLevel(const platter::CbmSelection& selection, std::uint64_t frame, bool readsFail) {
     bool read = false;
     if (readsFail) {
         selection.walkPreorder([&](const platter::file_selector& node) {
@@ -28,9 +28,10 @@ void reportEnteredDirectories(const platter::CbmSelection& selection, Reporter& 
         if (frame.ownedDisk || frame.directory.atTop()) continue;
         const platter::disk_damage_t damage = frame.disk->damage(frame.directory);
         const std::string name = "'" + platter::petsciiNameToUtf8(frame.directory.name, false) + "': ";
-        for (const std::string& note : damage.directoryNotes) reporter.warning(name + note);
+        const forge::message_level level = directoryDamageLevel(selection, at, readsFail);
+        for (const std::string& note : damage.directoryNotes) reporter.report({level, name + note});
         if (const auto text = directoryStopText(damage.directoryKind, damage.directory))
-            reporter.report({directoryStopLevel(selection, at, readsFail), name + *text});
+            reporter.report({level, name + *text});
     }
 }
 
@@ -40,7 +41,7 @@ void reportOpenedFrames(const platter::CbmSelection& selection, Reporter& report
     for (std::size_t at = 0; at < selection.frames().size(); ++at) {
         const platter::selection_frame_t& frame = selection.frames()[at];
         if (frame.ownedDisk)
-            reportDamage(reporter, *frame.disk, frame.openedFrom, directoryStopLevel(selection, at, readsFail));
+            reportDamage(reporter, *frame.disk, frame.openedFrom, directoryDamageLevel(selection, at, readsFail));
     }
 }
 

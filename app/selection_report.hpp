@@ -8,8 +8,9 @@
 namespace app {
 
 // Reports the damage of each container the selection opened inside another (an archive, a
-// zipcode set, a partition), named after its entry; with `readsFail`, the walk of a directory a
-// selector reads that stopped early as an error (the command's read of it is not whole).
+// zipcode set, a partition), named after its entry; with `readsFail`, what is wrong with a
+// directory a selector reads (its walk stopped early, its header links to none) as an error:
+// the command's read of it is not whole.
 void reportOpenedFrames(const platter::CbmSelection& selection, Reporter& reporter, bool readsFail = false);
 
 // Applies the selection to the disk with empty slots included and reports every message of

@@ -98,17 +98,21 @@ TEST(DamageReport, AReportIsToldLineByLineOnce) {
     EXPECT_EQ(saveRefusalText(nested), "a partition of the container is damaged");
 }
 
-// A command that reads the directory fails by where its walk stopped: that line alone is an error.
-TEST(DamageReport, TheDirectoryStopIsToldAtTheLevelAsked) {
+// A command that reads the directory fails by what is wrong with the directory itself: those
+// lines alone are errors.
+TEST(DamageReport, TheDirectorysOwnDamageIsToldAtTheLevelAsked) {
     platter::disk_damage_t damage;
     damage.notes = {"a note of its kind"};
+    damage.directoryNotes = {"the header block 1.37 links to no directory block"};
     damage.directory = {chain_end::turnsBack, makeBlock(18, 4), makeBlock(18, 1)};
     const std::vector<forge::message_t> messages = damageMessages(damage, "x.d64", forge::message_level::error);
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].level, forge::message_level::warning);
     EXPECT_EQ(messages[1].level, forge::message_level::error);
-    EXPECT_EQ(messages[1].text, "'x.d64': the directory chain turns back at block 18.4");
-    EXPECT_EQ(damageMessages(damage, "x.d64").back().level, forge::message_level::warning);
+    EXPECT_EQ(messages[2].level, forge::message_level::error);
+    EXPECT_EQ(messages[2].text, "'x.d64': the directory chain turns back at block 18.4");
+    for (const forge::message_t& message : damageMessages(damage, "x.d64"))
+        EXPECT_EQ(message.level, forge::message_level::warning) << message.text;
 }
 
 TEST(EntryReadReport, AReadThatIsNotWholeIsNamedOnceWithWhy) {
