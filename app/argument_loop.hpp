@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/file_arguments.hpp"
-#include "forge/message.hpp"
 #include "app/reporter.hpp"
+#include "forge/message.hpp"
 
 namespace platter {
 class Disk;

@@ -80,7 +80,7 @@ int CommandCat::run(forge::getopt::Getopt& getopt) {
             return false;
         }
         if (!parseSelector(selector)) return false;
-        // The top directory's walk, told before the selection applies, fails a read of it.
+        // What is wrong with the top directory, told before the selection applies, fails a read of it.
         const bool readsTop = std::ranges::any_of(selection_.selectors(), [](const platter::file_selector& node) {
             return platter::readsDirectory(node.kind);
         });
@@ -198,8 +198,8 @@ void CommandCat::writeChain(platter::Disk& disk, const platter::file_selector& n
         reporter_.error("'" + path + "': " + *problem, Reporter::kNever);
 }
 
-// The directory's chain as the directory's walk read it, to where it stopped (which
-// failAtDirectoryStop tells).
+// The directory's chain as the directory's walk read it, to where it stopped (which the
+// container's report tells).
 void CommandCat::writeDirectoryChain(platter::Disk& disk, const platter::directory_handle_t& directory,
                                      const platter::file_selector& node) {
     for (const platter::track_sector_t& block : disk.entries(directory).blocks()) {
