@@ -82,12 +82,20 @@ TEST(DamageReport, AReportIsToldLineByLineOnce) {
                                         "'x.g64': the partition table leaves the disk at 18.1 \u2192 99.0"}));
     EXPECT_FALSE(damage.maySave());
     EXPECT_EQ(saveRefusalText(damage), "some blocks of the container hold no data");
+    // A container inside another is told where it lies: the file, and the entries entered.
+    EXPECT_EQ(texts(damageMessages(damage, message_place_t{"x.hdd", {"PART 1", "SUB"}})).front(),
+              "'x.hdd' PART 1/SUB: tracks 2-17 past the end of the file are missing");
 
     platter::disk_damage_t odd;
     odd.sizeUnknown = true;
     EXPECT_EQ(texts(damageMessages(odd, std::string("odd.d64"))),
               std::vector<std::string>{"'odd.d64': the image's size is not one its format knows"});
     EXPECT_EQ(saveRefusalText(odd), "the size of the container is not one its format knows");
+    // A directory that ends at a block whose read failed is the image's content, which a save keeps.
+    platter::disk_damage_t failedRead;
+    failedRead.directory = {chain_end::unreadable, makeBlock(18, 1), makeBlock(18, 4)};
+    failedRead.directoryAtFailedRead = true;
+    EXPECT_TRUE(failedRead.maySave());
     platter::disk_damage_t looping;
     looping.directory = {chain_end::turnsBack, makeBlock(18, 4), makeBlock(18, 1)};
     EXPECT_EQ(saveRefusalText(looping), "the container is damaged");
