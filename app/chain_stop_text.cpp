@@ -42,8 +42,8 @@ std::string structureText(const platter::chain_stop_t& stop) {
 std::optional<std::string> directoryStopText(platter::directory_kind kind, const platter::chain_stop_t& stop) {
     // A block that the file ends before is told as the blocks a cut image misses.
     if (stop.whole() || stop.end == platter::chain_end::missing) return std::nullopt;
-    return chainStopText(kind == platter::directory_kind::partitionTable ? "the partition table" : "the directory chain",
-                         stop);
+    return chainStopText(
+        kind == platter::directory_kind::partitionTable ? "the partition table" : "the directory chain", stop);
 }
 
 std::string chainStopText(std::string_view subject, const platter::chain_stop_t& stop) {

@@ -221,12 +221,12 @@ bool CommandLs::isRepeatedZipcodePart(const std::string& path) {
 // Processes the selection on a directory of the container and prints its messages (with
 // printAlways unset only after a failure or a match); false on failure.
 bool CommandLs::applySelection(platter::Disk& disk, const platter::directory_handle_t& directory,
-                               const message_place_t& place, bool printAlways, std::uint64_t& count) {
+                               const place_of_t& placeOf, bool printAlways, std::uint64_t& count) {
     platter::CbmSelection& selection = render_->selection;
     disk.setIncludeEmpty(true);
     const platter::selection_result_t result = selection.processSelection(disk, directory);
     if (printAlways || !result.ok || result.count != 0) reporter_.relay(selection);
-    reportOpenedFrames(selection, place, reporter_);
+    reportOpenedFrames(selection, placeOf, reporter_);
     count = result.count;
     if (!result.ok) reporter_.fail();
     return result.ok;
@@ -237,7 +237,8 @@ bool CommandLs::applySelection(platter::Disk& disk, const platter::directory_han
 // or archive a selector descended into.
 bool CommandLs::processDisk(platter::Disk& disk, const std::string& path) {
     std::uint64_t count = 0;
-    if (!applySelection(disk, disk.currentDirectory(), forge::fileName(path), true, count)) return false;
+    const auto top = [&path] { return message_place_t(forge::fileName(path)); };
+    if (!applySelection(disk, disk.currentDirectory(), top, true, count)) return false;
     platter::CbmSelection& selection = render_->selection;
     // A selector that matches nothing lists nothing, but "*" on an empty
     // directory still shows its header and free blocks.
@@ -255,8 +256,8 @@ bool CommandLs::processDisk(platter::Disk& disk, const std::string& path) {
         render_->prepare(*inside.disk, inside.directory, path, charset_, frame);
         render_->renderListing(*inside.disk, prefix);
         // The report of the container, and of each one opened inside it, told its directory.
-        warnAboutChains(*inside.disk, inside.directory, framePlace(forge::fileName(path), inside),
-                        frame != 0 && !inside.ownedDisk);
+        warnAboutChains(
+            *inside.disk, inside.directory, [&] { return framePlace(top(), inside); }, frame != 0 && !inside.ownedDisk);
     }
     return true;
 }
@@ -275,14 +276,15 @@ public:
     bool directory(platter::Disk& disk, const platter::directory_handle_t& directory) override {
         zipcodeSets_.emplace_back();
         std::uint64_t count = 0;
-        if (!ls_.applySelection(disk, directory, ls_.deepPlace(path_), false, count)) {
+        const place_of_t place = [this] { return ls_.deepPlace(path_); };
+        if (!ls_.applySelection(disk, directory, place, false, count)) {
             failed = true;
             stop();
             return false;
         }
         ls_.render_->prepare(disk, directory, path_, ls_.charset_);
         ls_.render_->renderListing(disk, ls_.linePrefix());
-        ls_.warnAboutChains(disk, directory, ls_.deepPlace(path_), !told_);
+        ls_.warnAboutChains(disk, directory, place, !told_);
         told_ = false;
         return true;
     }
@@ -383,9 +385,13 @@ void CommandLs::listArchive(platter::Disk& disk, const platter::directory_handle
 // reached, a warning says where. The directory's own, and what its kind says of it, when no
 // report told them.
 void CommandLs::warnAboutChains(const platter::Disk& disk, const platter::directory_handle_t& directory,
-                                const message_place_t& place, bool withDirectory) {
-    const std::string subject = placeText(place) + ": ";
-    const auto warn = [&](const std::string& text) { reporter_.warning(subject + text); };
+                                const place_of_t& placeOf, bool withDirectory) {
+    // Worded only when there is something to say: most listings have nothing.
+    std::string subject;
+    const auto warn = [&](const std::string& text) {
+        if (subject.empty()) subject = placeText(placeOf()) + ": ";
+        reporter_.warning(subject + text);
+    };
     if (withDirectory) {
         const platter::disk_damage_t damage = disk.damage(directory);
         for (const std::string& note : damage.directoryNotes) warn(note);

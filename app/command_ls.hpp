@@ -57,14 +57,14 @@ private:
     void listFile(const std::string& path);
     void listDirectory(const std::string& path);
     void listContainer(platter::Disk& disk, const std::string& path);
-    bool applySelection(platter::Disk& disk, const platter::directory_handle_t& directory,
-                        const message_place_t& place, bool printAlways, std::uint64_t& count);
+    bool applySelection(platter::Disk& disk, const platter::directory_handle_t& directory, const place_of_t& placeOf,
+                        bool printAlways, std::uint64_t& count);
     class DeepListing;
     void listArchive(platter::Disk& disk, const platter::directory_handle_t& directory, const std::string& path,
                      std::uint64_t index, const platter::dir_entry_t& entry);
     bool mayDescend(std::uint64_t index);
     void warnAboutChains(const platter::Disk& disk, const platter::directory_handle_t& directory,
-                         const message_place_t& place, bool withDirectory);
+                         const place_of_t& placeOf, bool withDirectory);
     // Where the deep listing of the host file `path` is.
     message_place_t deepPlace(const std::string& path) const;
     void printNestingLine(std::uint64_t index, const platter::dir_entry_t& entry) const;

@@ -10,14 +10,19 @@ namespace app {
 
 std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damage, const message_place_t& place) {
     std::vector<forge::message_t> messages;
-    const std::string prefix = placeText(place) + ": ";
+    // Worded only when there is something to say: a whole container has nothing.
+    std::string prefix;
+    const auto placed = [&](const std::string& text) {
+        if (prefix.empty()) prefix = placeText(place) + ": ";
+        return prefix + text;
+    };
     const auto warn = [&](const std::string& text) {
-        messages.push_back({forge::message_level::warning, prefix + text});
+        messages.push_back({forge::message_level::warning, placed(text)});
     };
     // Expanded from what is left of its entry, it is no whole container: a failure of the read,
     // told before what the container lacks for it.
     if (damage.openedFromPart)
-        messages.push_back({forge::message_level::error, prefix + openedFromPartText(*damage.openedFromPart)});
+        messages.push_back({forge::message_level::error, placed(openedFromPartText(*damage.openedFromPart))});
     // A kind that names what its cut file lacks has said it.
     if (damage.missesBlocks && damage.notes.empty())
         warn("blocks past the end of the image are missing");
@@ -26,7 +31,8 @@ std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damag
     for (const std::string& note : damage.notes) warn(note);
     for (const std::string& note : damage.directoryNotes) warn(note);
     for (const platter::recorded_error_t& unread : damage.unreadHeaderBlocks)
-        warn((unread.header ? "the header " : "the BAM ") + blockWithoutDataText(unread.block, errorByteText(unread.code)));
+        warn((unread.header ? "the header " : "the BAM ") +
+             blockWithoutDataText(unread.block, errorByteText(unread.code)));
     if (const auto text = directoryStopText(damage.directoryKind, damage.directory)) warn(*text);
     return messages;
 }

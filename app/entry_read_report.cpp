@@ -111,8 +111,8 @@ std::optional<std::string> readProblemText(const platter::entry_read_t& read, st
     return std::nullopt;
 }
 
-std::optional<std::string> entryReadProblem(platter::Disk& disk, const platter::entry_read_t& read,
-                                            std::uint64_t index, std::uint64_t directoryTrack) {
+std::optional<std::string> entryReadProblem(platter::Disk& disk, const platter::entry_read_t& read, std::uint64_t index,
+                                            std::uint64_t directoryTrack) {
     const bool failedRead =
         read.outcome == platter::read_outcome::unreadable && read.stop.end == platter::chain_end::unreadable;
     return readProblemText(read, index, directoryTrack,

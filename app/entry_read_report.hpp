@@ -29,8 +29,8 @@ std::optional<std::string> readProblemText(const platter::entry_read_t& read, st
 
 // readProblemText for a read of an entry of `disk`, the drive's reason asked of it for a first
 // block whose read failed.
-std::optional<std::string> entryReadProblem(platter::Disk& disk, const platter::entry_read_t& read,
-                                            std::uint64_t index, std::uint64_t directoryTrack);
+std::optional<std::string> entryReadProblem(platter::Disk& disk, const platter::entry_read_t& read, std::uint64_t index,
+                                            std::uint64_t directoryTrack);
 
 // What is said of an archive expanded from the bytes of an entry that could be read only in
 // part: "the entry is cut short: its chain leaves the disk at 1.10 → 99.0; the archive was

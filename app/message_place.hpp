@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -21,6 +22,9 @@ struct message_place_t {
     std::string file;                 // as the command names the host file
     std::vector<std::string> within;  // the entries entered, from the top
 };
+
+// A place worded only when a message is told there: most containers have none to tell.
+using place_of_t = std::function<message_place_t()>;
 
 // What a message begins with, before its ": ": "'game.d64'", or "'cfs.hdd' ROOT INTO MAP/D1".
 std::string placeText(const message_place_t& place);

@@ -29,9 +29,9 @@ message_place_t framePlace(const message_place_t& place, const platter::selectio
     return inside;
 }
 
-void reportOpenedFrames(const platter::CbmSelection& selection, const message_place_t& place, Reporter& reporter) {
+void reportOpenedFrames(const platter::CbmSelection& selection, const place_of_t& placeOf, Reporter& reporter) {
     for (const platter::selection_frame_t& frame : selection.frames()) {
-        if (frame.ownedDisk) reportDamage(reporter, *frame.disk, framePlace(place, frame));
+        if (frame.ownedDisk) reportDamage(reporter, *frame.disk, framePlace(placeOf(), frame));
     }
 }
 
@@ -40,7 +40,8 @@ platter::selection_result_t processAndReport(platter::CbmSelection& selection, p
     disk.setIncludeEmpty(true);
     const platter::selection_result_t result = selection.processSelection(disk);
     reporter.relay(selection);
-    reportOpenedFrames(selection, file, reporter);
+    reportOpenedFrames(
+        selection, [&file] { return message_place_t(file); }, reporter);
     reportEnteredDirectories(selection, file, reporter);
     if (!result.ok) reporter.fail();
     return result;

@@ -11,9 +11,9 @@ namespace app {
 // Where a frame of a selection applied at `place` lies: there, and the entries entered from it.
 message_place_t framePlace(const message_place_t& place, const platter::selection_frame_t& frame);
 
-// Reports the damage of each container the selection applied at `place` opened inside it (an
+// Reports the damage of each container the selection applied at `placeOf()` opened inside it (an
 // archive, a zipcode set, a partition), at its own place.
-void reportOpenedFrames(const platter::CbmSelection& selection, const message_place_t& place, Reporter& reporter);
+void reportOpenedFrames(const platter::CbmSelection& selection, const place_of_t& placeOf, Reporter& reporter);
 
 // Applies the selection to the disk of `file` with empty slots included and reports every
 // message of the selection, the damage of the containers it opened and how the directory of

@@ -65,8 +65,7 @@ nested_open_t openNestedContainer(const Disk& disk, const directory_handle_t& di
     const std::uint32_t type = read.bytes.empty() ? 0 : firstIdentifiedType(read.bytes);
     if (formatIdForType(type) == format_id::zipcode || (nothingRead && isZipcodePartEntry(entry)))
         return {openSetOfPart(disk, directory, entry, read)};
-    if (nothingRead)
-        return {{nullptr, "could not expand the archive: the entry could not be read"}};
+    if (nothingRead) return {{nullptr, "could not expand the archive: the entry could not be read"}};
     if (const format_id id = archiveFormatOfType(type); id != format_id::none) {
         archive_build_t build;
         build.typeId = type;

@@ -101,12 +101,14 @@ TEST_F(Ide64Damage, AFileWhoseBlockListsStopEarlyIsWrittenAsFarAsTheyGoAndFails)
     const zt_run_t loop = runZt({"cat", looping + ":PART1:BIG"});
     EXPECT_EQ(loop.status, 1);
     EXPECT_EQ(loop.out.size(), 65536u);
-    EXPECT_NE(loop.errors.find("' PART1: entry [2] is cut short: its chain turns back at block 0.153\n"), std::string::npos)
+    EXPECT_NE(loop.errors.find("' PART1: entry [2] is cut short: its chain turns back at block 0.153\n"),
+              std::string::npos)
         << loop.errors;
     // A listing that reads the files says where, as for a CBM chain.
     const zt_run_t ls = runZt({"ls", "-l", looping + ":PART1:*"});
     EXPECT_EQ(ls.status, 0);
-    EXPECT_NE(ls.errors.find("warning: 'd.hdd' PART1: the chain of entry [2] turns back at block 0.153\n"), std::string::npos)
+    EXPECT_NE(ls.errors.find("warning: 'd.hdd' PART1: the chain of entry [2] turns back at block 0.153\n"),
+              std::string::npos)
         << ls.errors;
 
     const std::string sized = patched([](test_support::Bytes& bytes) {
@@ -115,7 +117,8 @@ TEST_F(Ide64Damage, AFileWhoseBlockListsStopEarlyIsWrittenAsFarAsTheyGoAndFails)
     const zt_run_t hello = runZt({"cat", sized + ":PART1:HELLO"});
     EXPECT_EQ(hello.status, 1);
     EXPECT_EQ(hello.out.size(), kSector);
-    EXPECT_NE(hello.errors.find("' PART1: entry [1] is cut short: 512 of 60000 bytes could be read\n"), std::string::npos)
+    EXPECT_NE(hello.errors.find("' PART1: entry [1] is cut short: 512 of 60000 bytes could be read\n"),
+              std::string::npos)
         << hello.errors;
 }
 

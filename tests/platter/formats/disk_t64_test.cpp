@@ -248,7 +248,9 @@ TEST(DiskT64Damage, OffsetsAndEndAddressesAreHeldAgainstEachOther) {
         {"t64/xmodem.t64", {}, {{hello, whole}, {second, whole}}},
         {"t64/few_slots.t64", {}, {{hello, whole}, {second, whole}}},
         // Slots a tape tool never filled (addresses 0, offset the tape's end) hold nothing.
-        {"t64/empty_slots.t64", {}, {{hello, whole}, {second, whole}, {program(0, {}), whole}, {program(0, {}), whole}}},
+        {"t64/empty_slots.t64",
+         {},
+         {{hello, whole}, {second, whole}, {program(0, {}), whole}, {program(0, {}), whole}}},
         {"t64/offset_in_header.t64",
          {"entry 1 of 'TEST TAPE' has its data inside the tape's header and directory"},
          {{hello, whole}, {{}, read_outcome::unreadable}}},
