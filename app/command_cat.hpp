@@ -60,8 +60,8 @@ private:
     // Fails the run when the directory the node reads was lost in part: its walk stopped early,
     // or its header links to none.
     void failAtLostDirectory(const platter::file_selector& node);
-    void writeEntries(const platter::Disk& disk, const platter::directory_handle_t& directory,
-                      const platter::file_selector& node, const std::string& path);
+    void writeEntries(platter::Disk& disk, const platter::selection_frame_t& frame, const platter::file_selector& node,
+                      const std::string& path);
     void writeBlocks(platter::Disk& disk, std::span<const platter::track_sector_t> blocks, bool wholeBlocks,
                      bool lastBlockRule);
     void writeBlock(platter::Disk& disk, const platter::track_sector_t& block, bool wholeBlocks, bool lastBlockRule);

@@ -1,7 +1,7 @@
 #include "app/selection_report.hpp"
 
+#include "app/chain_stop_text.hpp"
 #include "app/damage_report.hpp"
-#include "platter/petscii/petscii_text.hpp"
 
 namespace app {
 
@@ -20,38 +20,48 @@ forge::message_level directoryDamageLevel(const platter::CbmSelection& selection
     return read ? forge::message_level::error : forge::message_level::warning;
 }
 
-// What its kind says of each subdirectory the selection entered and how its walk ended, named
-// after the subdirectory, as the argument loop tells the top directory's.
-void reportEnteredDirectories(const platter::CbmSelection& selection, Reporter& reporter, bool readsFail) {
+// What its kind says of each subdirectory the selection entered and how its walk ended, told
+// at the subdirectory's place, as the argument loop tells the top directory's.
+void reportEnteredDirectories(const platter::CbmSelection& selection, const std::string& file, Reporter& reporter,
+                              bool readsFail) {
     for (std::size_t at = 1; at < selection.frames().size(); ++at) {
         const platter::selection_frame_t& frame = selection.frames()[at];
         if (frame.ownedDisk || frame.directory.atTop()) continue;
         const platter::disk_damage_t damage = frame.disk->damage(frame.directory);
-        const std::string name = "'" + platter::petsciiNameToUtf8(frame.directory.name, false) + "': ";
+        const std::string place = placeText(framePlace(file, frame)) + ": ";
         const forge::message_level level = directoryDamageLevel(selection, at, readsFail);
-        for (const std::string& note : damage.directoryNotes) reporter.report({level, name + note});
+        for (const std::string& note : damage.directoryNotes) reporter.report({level, place + note});
         if (const auto text = directoryStopText(damage.directoryKind, damage.directory))
-            reporter.report({level, name + *text});
+            reporter.report({level, place + *text});
     }
 }
 
 }  // namespace
 
-void reportOpenedFrames(const platter::CbmSelection& selection, Reporter& reporter, bool readsFail) {
+message_place_t framePlace(const message_place_t& place, const platter::selection_frame_t& frame) {
+    message_place_t inside = place;
+    for (std::string& name : listedNames(frame.within)) inside.within.push_back(std::move(name));
+    return inside;
+}
+
+void reportOpenedFrames(const platter::CbmSelection& selection, const place_of_t& placeOf, Reporter& reporter,
+                        bool readsFail) {
     for (std::size_t at = 0; at < selection.frames().size(); ++at) {
         const platter::selection_frame_t& frame = selection.frames()[at];
         if (frame.ownedDisk)
-            reportDamage(reporter, *frame.disk, frame.openedFrom, directoryDamageLevel(selection, at, readsFail));
+            reportDamage(reporter, *frame.disk, framePlace(placeOf(), frame),
+                         directoryDamageLevel(selection, at, readsFail));
     }
 }
 
-platter::selection_result_t processAndReport(platter::CbmSelection& selection, platter::Disk& disk, Reporter& reporter,
-                                             bool readsFail) {
+platter::selection_result_t processAndReport(platter::CbmSelection& selection, platter::Disk& disk,
+                                             const std::string& file, Reporter& reporter, bool readsFail) {
     disk.setIncludeEmpty(true);
     const platter::selection_result_t result = selection.processSelection(disk);
     reporter.relay(selection);
-    reportOpenedFrames(selection, reporter, readsFail);
-    reportEnteredDirectories(selection, reporter, readsFail);
+    reportOpenedFrames(
+        selection, [&file] { return message_place_t(file); }, reporter, readsFail);
+    reportEnteredDirectories(selection, file, reporter, readsFail);
     if (!result.ok) reporter.fail();
     return result;
 }
