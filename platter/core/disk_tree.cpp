@@ -172,7 +172,7 @@ void Disk::gatherTree(DirectoryTree& tree) const {
             if (fault == block_range_fault::none && place) {
                 if (directory.depth + 1 >= kMaxDirectoryDepth)
                     fault = block_range_fault::tooDeep;
-                else if (tree.directoryClaim(place->header) || tree.isSharedHeader(place->header))
+                else if (tree.directoryClaim(place->header, at) || tree.isSharedHeader(place->header))
                     fault = block_range_fault::sharedHeader;
             }
             if (fault != block_range_fault::none) {
@@ -204,6 +204,15 @@ void Disk::gatherTree(DirectoryTree& tree) const {
             claimAll();
         }
     }
+    // A sequential file that starts at a VLIR file's index.
+    for (std::size_t at = 0; at < tree.nodes().size() && tree.claimsIndexes(); ++at) {
+        for (const directory_slot_t& slot : tree.nodes()[at].listing->slots()) {
+            const file_key_t file = fileKeyOf(slot.entry);
+            if (!slot.inUse || file.indexed || holdsDirectory(slot.entry)) continue;
+            if (const structure_claim_t* index = tree.indexClaim(file.first))
+                tree.crossAtIndex(file, ownerOf(slot.entry, owner_kind::file), *index);
+        }
+    }
 }
 
 std::optional<directory_place_t> Disk::directoryOf(const dir_entry_t& entry) const {
@@ -230,14 +239,14 @@ void Disk::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entr
                      std::vector<structure_claim_t>& claims) const {
     const directory_handle_t& directory = tree.nodes()[node].handle;
     if (!isCbmDosImage() || isArt(directory, entry)) return;
-    const track_sector_t file = entry.firstBlock();
+    const file_key_t file = fileKeyOf(entry);
     const structure_owner_t owner = ownerOf(entry, owner_kind::file);
     const auto claim = [&](const track_sector_t& block, block_role role) {
         if (isValidBlock(block)) claims.push_back({block, block, role, node, file, owner});
     };
     if (entry.saysGeos() && entry.sideBlock().track != 0) {
         claim(entry.sideBlock(), block_role::info);
-        if (entry.geosStructure() == 1) claim(file, block_role::index);
+        if (file.indexed) claim(file.first, block_role::index);
         return;
     }
     if (entry.fileType() != kTypeRel || entry.sideBlock().track == 0) return;
