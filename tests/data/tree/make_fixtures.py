@@ -17,6 +17,9 @@ copies, damaged/NAME.dnp, one edit each:
   sib_into_c: SIB's directory block links on to C's directory block (its cousin's child's).
   loop_parent, loop_grandparent, loop_root: C's header links to B's, A's, the root's directory.
   loop_self: C's entry names B's header, the header of the directory it stands in.
+  a_into_b: A's header links to B's directory block: C, listed in it, records B as its parent.
+wide.dnp: a 1-track DNP "WIDE" whose root holds FILE1-FILE9 (100 bytes, seeds 1-9) and W, whose
+entry stands in the root's second directory block; W holds INNER (200 bytes, seed 10).
 geos.dnp: a 1-track DNP "GEOS" holding SMALL VLIR and OTHER VLIR (both ../geos/small.cvt), SEQ
 DATA (../geos/seq.cvt) and SUB, which holds the same three. Its damaged copies, damaged/NAME.dnp,
 each make one edit (GEOS_EDITS) in the root and in SUB alike:
@@ -215,8 +218,18 @@ def deep_tree():
         "loop_grandparent": (dnp.offset(*header_of(c)), bytes(a)),
         "loop_root": (dnp.offset(*header_of(c)), bytes(root)),
         "loop_self": (entry_offset(dnp, b, "C") + 3, bytes(header_of(b))),
+        "a_into_b": (dnp.offset(*header_of(a)), bytes(b)),
     }
     return dnp, edits
+
+
+def wide_tree():
+    dnp = Dnp(1, "WIDE")
+    for k in range(9):
+        dnp.add_file(dnp.root, "FILE%d" % (k + 1), pattern(100, k + 1))
+    w = dnp.add_subdirectory(dnp.root, (1, 1), "W")
+    dnp.add_file(w, "INNER", pattern(200, 10))
+    return dnp
 
 
 def geos_tree(small, seq):
@@ -449,6 +462,7 @@ def main():
     write("deep.dnp", deep.data)
     for name, edit in deep_edits.items():
         write("damaged/%s.dnp" % name, patched(deep.data, [edit]))
+    write("wide.dnp", wide_tree().data)
     geos, geos_edit_pairs = geos_tree(small, seq)
     write("geos.dnp", geos.data)
     for name in GEOS_EDITS + ("seq_at_index", "index_at_seq"):
