@@ -1,7 +1,8 @@
 #include "app/command_cat.hpp"
 
 #include "app/argument_texts.hpp"
-#include "app/damage_report.hpp"
+#include "app/chain_stop_text.hpp"
+#include "app/message_place.hpp"
 #include "app/options.hpp"
 #include "app/program_identity.hpp"
 #include "app/entry_read_report.hpp"
@@ -29,11 +30,9 @@ constexpr std::size_t kLinkBytes = 2;
 constexpr std::uint8_t kTextColour = 14;
 constexpr std::uint8_t kPageBackground = 6;
 
-// One wording for a block without data, with why when a drive said so.
+// A block read that gives nothing is skipped.
 std::string noDataText(const platter::track_sector_t& block, std::string_view cause) {
-    std::string text = "block " + chainText({block}) + " holds no data";
-    if (!cause.empty()) text += " (" + std::string(cause) + ")";
-    return text + "; skipped";
+    return blockWithoutDataText(block, cause) + "; skipped";
 }
 
 // What is not whole of a chain read (`blocks`, ended as `stop`), in a file's words: where and
@@ -108,7 +107,7 @@ bool CommandCat::parseSelector(const std::string& selector) {
 }
 
 int CommandCat::processDisk(platter::Disk& disk, const std::string& path) {
-    if (!processAndReport(selection_, disk, reporter_).ok) return 1;
+    if (!processAndReport(selection_, disk, forge::fileName(path), reporter_).ok) return 1;
     std::as_const(selection_).walkPreorder([&](const platter::file_selector& node) {
         if (!node.nested) writeNode(node, path);
         return !refused_;
@@ -127,7 +126,7 @@ void CommandCat::writeNode(const platter::file_selector& node, const std::string
         case SelectorKind::BlockChain: writeChain(*disk, node, path); break;
         case SelectorKind::ByFilename:
         case SelectorKind::ByIndex:
-        case SelectorKind::ByIndexRange: writeEntries(*disk, frame->directory, node, path); break;
+        case SelectorKind::ByIndexRange: writeEntries(*disk, *frame, node, path); break;
         case SelectorKind::None: break;
     }
 }
@@ -180,18 +179,20 @@ void CommandCat::writeChain(platter::Disk& disk, const platter::file_selector& n
         if (refused_) return;
         writeBlock(disk, block, node.wholeBlocks, true);
     }
-    const platter::directory_handle_t& directory = selection_.frames()[node.frame].directory;
+    const platter::selection_frame_t& frame = selection_.frames()[node.frame];
+    const platter::directory_handle_t& directory = frame.directory;
     const bool toldByContainer = !stop.whole() && node.kind == SelectorKind::DirectoryChain && directory.atTop() &&
                                  stop == disk.directoryStop(directory);
     if (toldByContainer) {
         reporter_.fail();
     } else if (const std::optional<std::string> problem = chainReadProblem(disk, node, blocks, stop)) {
-        reporter_.error("'" + path + "': " + *problem, Reporter::kNever);
+        reporter_.error(placeText(framePlace(path, frame)) + ": " + *problem, Reporter::kNever);
     }
 }
 
-void CommandCat::writeEntries(const platter::Disk& disk, const platter::directory_handle_t& directory,
+void CommandCat::writeEntries(platter::Disk& disk, const platter::selection_frame_t& frame,
                               const platter::file_selector& node, const std::string& path) {
+    const platter::directory_handle_t& directory = frame.directory;
     const platter::DirectoryListing& listing = disk.entries(directory);
     for (const std::uint64_t index : node.indices) {
         if (refused_) return;
@@ -205,8 +206,8 @@ void CommandCat::writeEntries(const platter::Disk& disk, const platter::director
             asText
                 ? disk.readEntry(directory, entry)
                 : disk.readEntry(directory, entry, [this](std::span<const std::uint8_t> piece) { writeBinary(piece); });
-        if (const std::optional<std::string> problem = readProblemText(read, index, directory.start.track))
-            reporter_.error("'" + path + "': " + *problem, Reporter::kNever);
+        if (const std::optional<std::string> problem = entryReadProblem(disk, read, index, directory.start.track))
+            reporter_.error(placeText(framePlace(path, frame)) + ": " + *problem, Reporter::kNever);
         else if (!read.whole())
             reporter_.fail();
         warnRecordsCountedShort(read, entry);

@@ -55,8 +55,8 @@ private:
     void writeNode(const platter::file_selector& node, const std::string& path);
     void writeTrack(platter::Disk& disk, const platter::file_selector& node);
     void writeChain(platter::Disk& disk, const platter::file_selector& node, const std::string& path);
-    void writeEntries(const platter::Disk& disk, const platter::directory_handle_t& directory,
-                      const platter::file_selector& node, const std::string& path);
+    void writeEntries(platter::Disk& disk, const platter::selection_frame_t& frame, const platter::file_selector& node,
+                      const std::string& path);
     void writeBlocks(platter::Disk& disk, std::span<const platter::track_sector_t> blocks, bool wholeBlocks,
                      bool lastBlockRule);
     void writeBlock(platter::Disk& disk, const platter::track_sector_t& block, bool wholeBlocks, bool lastBlockRule);

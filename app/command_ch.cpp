@@ -80,7 +80,7 @@ int CommandCh::run(forge::getopt::Getopt& getopt) {
 // Nothing reaches the file before every node was applied, so a failure here
 // leaves it as it was.
 int CommandCh::processDisk(platter::Disk& disk, const std::string& path) {
-    if (!processAndReport(selection_, disk, reporter_).ok) return 1;
+    if (!processAndReport(selection_, disk, forge::fileName(path), reporter_).ok) return 1;
     // A device, a pipe or a descriptor such as /dev/stdin: a new file beside it would land among
     // the devices.
     if (forge::namesNoFileOfItsOwn(path)) {

@@ -1,6 +1,7 @@
 #include "app/command_ls.hpp"
 
 #include "app/argument_texts.hpp"
+#include "app/chain_stop_text.hpp"
 #include "app/damage_report.hpp"
 #include "app/entry_read_report.hpp"
 #include "app/selection_report.hpp"
@@ -19,6 +20,7 @@
 #include "platter/core/disk.hpp"
 #include "platter/core/tree_walk.hpp"
 #include "platter/open/nested_container.hpp"
+#include "platter/petscii/listed_name.hpp"
 #include "platter/petscii/petscii_text.hpp"
 #include "platter/petscii/zipcode_names.hpp"
 
@@ -218,13 +220,13 @@ bool CommandLs::isRepeatedZipcodePart(const std::string& path) {
 
 // Processes the selection on a directory of the container and prints its messages (with
 // printAlways unset only after a failure or a match); false on failure.
-bool CommandLs::applySelection(platter::Disk& disk, const platter::directory_handle_t& directory, bool printAlways,
-                               std::uint64_t& count) {
+bool CommandLs::applySelection(platter::Disk& disk, const platter::directory_handle_t& directory,
+                               const place_of_t& placeOf, bool printAlways, std::uint64_t& count) {
     platter::CbmSelection& selection = render_->selection;
     disk.setIncludeEmpty(true);
     const platter::selection_result_t result = selection.processSelection(disk, directory);
     if (printAlways || !result.ok || result.count != 0) reporter_.relay(selection);
-    reportOpenedFrames(selection, reporter_);
+    reportOpenedFrames(selection, placeOf, reporter_);
     count = result.count;
     if (!result.ok) reporter_.fail();
     return result.ok;
@@ -235,7 +237,8 @@ bool CommandLs::applySelection(platter::Disk& disk, const platter::directory_han
 // or archive a selector descended into.
 bool CommandLs::processDisk(platter::Disk& disk, const std::string& path) {
     std::uint64_t count = 0;
-    if (!applySelection(disk, disk.currentDirectory(), true, count)) return false;
+    const auto top = [&path] { return message_place_t(forge::fileName(path)); };
+    if (!applySelection(disk, disk.currentDirectory(), top, true, count)) return false;
     platter::CbmSelection& selection = render_->selection;
     // A selector that matches nothing lists nothing, but "*" on an empty
     // directory still shows its header and free blocks.
@@ -253,7 +256,8 @@ bool CommandLs::processDisk(platter::Disk& disk, const std::string& path) {
         render_->prepare(*inside.disk, inside.directory, path, charset_, frame);
         render_->renderListing(*inside.disk, prefix);
         // The report of the container, and of each one opened inside it, told its directory.
-        warnAboutChains(*inside.disk, inside.directory, path, frame != 0 && !inside.ownedDisk);
+        warnAboutChains(
+            *inside.disk, inside.directory, [&] { return framePlace(top(), inside); }, frame != 0 && !inside.ownedDisk);
     }
     return true;
 }
@@ -272,14 +276,15 @@ public:
     bool directory(platter::Disk& disk, const platter::directory_handle_t& directory) override {
         zipcodeSets_.emplace_back();
         std::uint64_t count = 0;
-        if (!ls_.applySelection(disk, directory, false, count)) {
+        const place_of_t place = [this] { return ls_.deepPlace(path_); };
+        if (!ls_.applySelection(disk, directory, place, false, count)) {
             failed = true;
             stop();
             return false;
         }
         ls_.render_->prepare(disk, directory, path_, ls_.charset_);
         ls_.render_->renderListing(disk, ls_.linePrefix());
-        ls_.warnAboutChains(disk, directory, path_, !told_);
+        ls_.warnAboutChains(disk, directory, place, !told_);
         told_ = false;
         return true;
     }
@@ -297,8 +302,8 @@ public:
     // An area its kind cannot use is named, whether it holds a directory or is reserved.
     void refused(platter::Disk& /*disk*/, const platter::directory_handle_t& directory, std::uint64_t index,
                  const platter::dir_entry_t& /*entry*/, platter::block_range_fault fault) override {
-        ls_.reporter_.warning("'" + forge::fileName(path_) +
-                              "': " + platter::partitionFaultText(index, fault, directory.start.track) + "; skipping");
+        ls_.reporter_.warning(placeText(ls_.deepPlace(path_)) + ": " +
+                              platter::partitionFaultText(index, fault, directory.start.track) + "; skipping");
     }
     bool entering(platter::Disk& /*disk*/, const platter::directory_handle_t& /*directory*/, std::uint64_t index,
                   const platter::dir_entry_t& entry, const platter::directory_handle_t& /*inner*/) override {
@@ -313,13 +318,14 @@ public:
         if (!ls_.mayDescend(index)) return false;
         partition.setIncludeEmpty(host.includeEmpty());
         descend(index, entry);
-        reportDamage(ls_.reporter_, partition, platter::petsciiNameToUtf8(entry.name(), false));
+        reportDamage(ls_.reporter_, partition, ls_.deepPlace(path_));
         told_ = true;
         return true;
     }
     void left(platter::Disk& /*disk*/, const platter::directory_handle_t& /*directory*/) override {
         zipcodeSets_.pop_back();
         --ls_.level_;
+        ls_.within_.pop_back();
         ls_.depth_ -= ls_.indentStep_;
         // Back at the top level: its own selection again.
         if (ls_.level_ == 0) std::swap(ls_.render_->selection, ls_.everyEntry_);
@@ -331,6 +337,7 @@ private:
         if (ls_.level_ == 0) std::swap(ls_.render_->selection, ls_.everyEntry_);
         ls_.depth_ += ls_.indentStep_;
         ++ls_.level_;
+        ls_.within_.push_back(platter::listedNameText(entry.name(), {}));
         if (!g_option_delim.isSet()) ls_.printNestingLine(index, entry);
     }
 
@@ -357,18 +364,20 @@ void CommandLs::listArchive(platter::Disk& disk, const platter::directory_handle
         reporter_.warning("file has archive extension but wasn't identified as an archive format");
     if (expanded.data == platter::nested_data::unsupportedArchive)
         reporter_.warning("file was identified as a currently unsupported archive format");
+    within_.push_back(platter::listedNameText(entry.name(), {}));
     if (expanded.disk) {
-        reportDamage(reporter_, *expanded.disk, platter::petsciiNameToUtf8(entry.name(), false));
+        reportDamage(reporter_, *expanded.disk, deepPlace(path));
         ++level_;
         listDeep(*expanded.disk, path, true);
         --level_;
     } else if (!expanded.failure.empty()) {
-        reporter_.error(expanded.failure);
+        reporter_.error(placeText(deepPlace(path)) + ": " + expanded.failure);
     } else if (expanded.data == platter::nested_data::notArchive) {
         // Identification already said the entry holds no archive: it was listed as what it
         // is, so the failed attempt is no failure of the listing.
         reporter_.errorWithoutFailure("could not expand archive");
     }
+    within_.pop_back();
     depth_ -= indentStep_;
 }
 
@@ -376,8 +385,13 @@ void CommandLs::listArchive(platter::Disk& disk, const platter::directory_handle
 // reached, a warning says where. The directory's own, and what its kind says of it, when no
 // report told them.
 void CommandLs::warnAboutChains(const platter::Disk& disk, const platter::directory_handle_t& directory,
-                                const std::string& path, bool withDirectory) {
-    const auto warn = [&](const std::string& text) { reporter_.warning("'" + forge::fileName(path) + "': " + text); };
+                                const place_of_t& placeOf, bool withDirectory) {
+    // Worded only when there is something to say: most listings have nothing.
+    std::string subject;
+    const auto warn = [&](const std::string& text) {
+        if (subject.empty()) subject = placeText(placeOf()) + ": ";
+        reporter_.warning(subject + text);
+    };
     if (withDirectory) {
         const platter::disk_damage_t damage = disk.damage(directory);
         for (const std::string& note : damage.directoryNotes) warn(note);
@@ -404,6 +418,8 @@ void CommandLs::printNestingLine(std::uint64_t index, const platter::dir_entry_t
               << std::string(std::max<std::uint64_t>(depth_, 1), ' ') << '[' << index << "] \""
               << render_->entryNameText(entry, charset_, false) << "\"\n";
 }
+
+message_place_t CommandLs::deepPlace(const std::string& path) const { return {forge::fileName(path), within_}; }
 
 std::string CommandLs::linePrefix() const { return std::string(depth_, ' ') + (depth_ != 0 ? "| " : ""); }
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/argument_loop.hpp"
 #include "app/command.hpp"
 #include "app/listing.hpp"
+#include "app/message_place.hpp"
 #include "app/reporter.hpp"
 #include "platter/core/dir_entry.hpp"
 #include "platter/core/directory_handle.hpp"
@@ -56,14 +57,16 @@ private:
     void listFile(const std::string& path);
     void listDirectory(const std::string& path);
     void listContainer(platter::Disk& disk, const std::string& path);
-    bool applySelection(platter::Disk& disk, const platter::directory_handle_t& directory, bool printAlways,
-                        std::uint64_t& count);
+    bool applySelection(platter::Disk& disk, const platter::directory_handle_t& directory, const place_of_t& placeOf,
+                        bool printAlways, std::uint64_t& count);
     class DeepListing;
     void listArchive(platter::Disk& disk, const platter::directory_handle_t& directory, const std::string& path,
                      std::uint64_t index, const platter::dir_entry_t& entry);
     bool mayDescend(std::uint64_t index);
     void warnAboutChains(const platter::Disk& disk, const platter::directory_handle_t& directory,
-                         const std::string& path, bool withDirectory);
+                         const place_of_t& placeOf, bool withDirectory);
+    // Where the deep listing of the host file `path` is.
+    message_place_t deepPlace(const std::string& path) const;
     void printNestingLine(std::uint64_t index, const platter::dir_entry_t& entry) const;
     std::string linePrefix() const;
 
@@ -74,8 +77,9 @@ private:
     platter::Charset charset_ = platter::Charset::upperGraphics;
     std::uint64_t indentStep_ = 2;
     std::set<std::string> zipcodeSets_;
-    // Deep listing: levels below the container.
+    // Deep listing: levels below the container, and the names of the entries entered.
     std::uint64_t level_ = 0;
+    std::vector<std::string> within_;
     // What the deep listing applies inside the entries the selection picked.
     platter::CbmSelection everyEntry_;
 };

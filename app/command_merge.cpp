@@ -150,7 +150,7 @@ bool CommandMerge::mergeFiles(platter::Disk& disk, const std::string& path) {
         // Only whole files are merged: an entry without blocks (first track 0) as an empty one.
         const platter::entry_read_t read = disk.readEntry(entry);
         if (!read.whole()) {
-            const std::optional<std::string> problem = readProblemText(read, index, disk.directoryStart().track);
+            const std::optional<std::string> problem = entryReadProblem(disk, read, index, disk.directoryStart().track);
             reporter_.error(problem ? "'" + path + "': " + *problem : where + " could not be read",
                             Reporter::kQuietErrors);
             return false;

@@ -151,7 +151,7 @@ int CommandView::processFile(platter::ArgumentFile& file, const std::string& nam
 }
 
 int CommandView::processDisk(platter::Disk& disk, const std::string& name) {
-    if (!processAndReport(selection_, disk, reporter_).ok) return 1;
+    if (!processAndReport(selection_, disk, forge::fileName(name), reporter_).ok) return 1;
     const platter::Charset charset = lowercase_ ? platter::Charset::lowerUpper : platter::Charset::upperGraphics;
     const std::string extension = forge::fileExtension(name);
     const RenderCanonical names;
@@ -161,7 +161,7 @@ int CommandView::processDisk(platter::Disk& disk, const std::string& name) {
         if (node.nested || !isEntryKind(node.kind)) return true;
         const platter::selection_frame_t* frame = selection_.frameOf(node);
         if (frame == nullptr) return true;
-        const platter::Disk* image = frame->disk;
+        platter::Disk* image = frame->disk;
         const platter::DirectoryListing& listing = image->entries(frame->directory);
         for (const std::uint64_t index : node.indices) {
             const platter::directory_slot_t* slot = listing.entry(index, true);
@@ -179,8 +179,8 @@ int CommandView::processDisk(platter::Disk& disk, const std::string& name) {
             considered = true;
             printPathHeader(out_, name, ":" + names.entryNameText(entry, charset, false));
             // What there is of a file that is not whole is shown, and is no success.
-            if (const auto problem = readProblemText(read, index, frame->directory.start.track))
-                reporter_.error("'" + name + "': " + *problem, Reporter::kQuietErrors);
+            if (const auto problem = entryReadProblem(*image, read, index, frame->directory.start.track))
+                reporter_.error(placeText(framePlace(name, *frame)) + ": " + *problem, Reporter::kQuietErrors);
             else if (!read.whole())
                 reporter_.fail();
             const platter::fileid::file_traits_t traits =

@@ -1,10 +1,11 @@
 #include "app/entry_read_report.hpp"
 
 #include "app/argument_texts.hpp"
-#include "app/damage_report.hpp"
-#include "app/listing_canonical.hpp"
+#include "app/chain_stop_text.hpp"
 #include "platter/core/area_fault_text.hpp"
 #include "platter/core/dir_entry.hpp"
+#include "platter/core/disk.hpp"
+#include "platter/petscii/listed_name.hpp"
 
 #include <initializer_list>
 #include <string_view>
@@ -79,6 +80,18 @@ std::string cutShortText(const platter::entry_read_t& read, const std::string& e
     return entry + " is cut short";
 }
 
+// Why nothing of a file could be read: its first block, in the words a read of that block gives,
+// or where its chain stopped before it gave a byte.
+std::string unreadableText(const platter::chain_stop_t& stop, const std::string& entry, std::string_view cause) {
+    const std::string text = entry + " could not be read";
+    switch (stop.end) {
+        case platter::chain_end::ended: return text;
+        case platter::chain_end::unreadable:
+        case platter::chain_end::missing: return text + ": " + blockWithoutDataText(stop.to, cause);
+        default: return text + ": " + chainStopText("its chain", stop);
+    }
+}
+
 }  // namespace
 
 std::string sideSectorFaultText(const platter::side_sector_fault_t& fault, std::uint64_t index) {
@@ -86,16 +99,24 @@ std::string sideSectorFaultText(const platter::side_sector_fault_t& fault, std::
 }
 
 std::optional<std::string> readProblemText(const platter::entry_read_t& read, std::uint64_t index,
-                                           std::uint64_t directoryTrack) {
+                                           std::uint64_t directoryTrack, std::string_view stopCause) {
     if (read.whole() || read.namedByContainer) return std::nullopt;
     const std::string entry = "entry [" + std::to_string(index) + "]";
     switch (read.outcome) {
         case platter::read_outcome::whole: break;
-        case platter::read_outcome::unreadable: return entry + " could not be read";
+        case platter::read_outcome::unreadable: return unreadableText(read.stop, entry, stopCause);
         case platter::read_outcome::areaFault: return platter::partitionFaultText(index, read.area, directoryTrack);
         case platter::read_outcome::cutShort: return cutShortText(read, entry);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> entryReadProblem(platter::Disk& disk, const platter::entry_read_t& read, std::uint64_t index,
+                                            std::uint64_t directoryTrack) {
+    const bool failedRead =
+        read.outcome == platter::read_outcome::unreadable && read.stop.end == platter::chain_end::unreadable;
+    return readProblemText(read, index, directoryTrack,
+                           failedRead ? errorByteText(disk.errorCode(read.stop.to)) : std::string_view());
 }
 
 std::string openedFromPartText(const platter::entry_read_t& read) {
@@ -108,9 +129,9 @@ std::vector<std::string> recordsCountedShortWarnings(const platter::entry_read_t
                                                      const platter::dir_entry_t& entry, platter::Charset charset) {
     std::vector<std::string> warnings;
     if (read.recordsCountedShort.empty()) return warnings;
-    const std::string name = RenderCanonical().entryNameText(entry, charset, false);
+    const std::string name = platter::quotedName(entry.name(), charset);
     for (const platter::vlir_record_blocks_t& record : read.recordsCountedShort) {
-        warnings.push_back("record " + std::to_string(record.record) + " of '" + name + "' has " +
+        warnings.push_back("record " + std::to_string(record.record) + " of " + name + " has " +
                            std::to_string(record.blocks) + " blocks; a GEOS Convert file can hold " +
                            std::to_string(platter::kConvertRecordBlocks));
     }

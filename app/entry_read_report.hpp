@@ -4,24 +4,33 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platter/core/entry_read.hpp"
 #include "platter/petscii/charset.hpp"
 
 namespace platter {
+class Disk;
 struct dir_entry_t;
 }
 
 namespace app {
 
 // Why the read of entry [index] is not whole, for one error line: "entry [N] could not be
-// read", "entry [N] is cut short: 1000 of 5080 bytes could be read", "entry [N] is cut short:
+// read: block 1.0 holds no data (21, read error (no sync))" (`stopCause` the drive's reason for
+// the block where its chain stopped), "entry [N] could not be read: its chain runs into the BAM
+// at 18.0", "entry [N] is cut short: 1000 of 5080 bytes could be read", "entry [N] is cut short:
 // its chain leaves the disk at 17.3 → 99.0", what a REL file's side sectors disagree on, or what
 // is wrong with the area of its partition (`directoryTrack` the track of the directory it is
 // listed in); nothing for a whole read and for one that its container's report names.
 std::optional<std::string> readProblemText(const platter::entry_read_t& read, std::uint64_t index,
-                                           std::uint64_t directoryTrack);
+                                           std::uint64_t directoryTrack, std::string_view stopCause = {});
+
+// readProblemText for a read of an entry of `disk`, the drive's reason asked of it for a first
+// block whose read failed.
+std::optional<std::string> entryReadProblem(platter::Disk& disk, const platter::entry_read_t& read, std::uint64_t index,
+                                            std::uint64_t directoryTrack);
 
 // What is said of an archive expanded from the bytes of an entry that could be read only in
 // part: "the entry is cut short: its chain leaves the disk at 1.10 → 99.0; the archive was

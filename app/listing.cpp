@@ -110,22 +110,7 @@ std::uint64_t Render::fieldWidth(std::int32_t id) const {
 }
 
 std::string Render::petsciiToText(std::span<const std::uint8_t> bytes, platter::Charset charset, bool reverse) const {
-    std::string text;
-    const bool ascii = g_console.mode() == forge::kModeAscii;
-    for (std::uint8_t c : bytes) {
-        if (ascii) {
-            // The shifted letters 0xC1-0xDA are the capitals of the lower/upper set.
-            std::uint8_t converted = 0;
-            const bool printable = platter::isPrintablePetscii(c) || (c >= 0xC1 && c <= 0xDA);
-            const bool ok = printable && platter::petsciiToAscii(c, converted, charset, true);
-            text += ok ? static_cast<char>(converted) : fallback_;
-        } else {
-            std::uint8_t screenCode = 0;
-            platter::petsciiToScreenCode(c, screenCode, reverse);
-            forge::appendUtf8(platter::petsciiToUnicode(screenCode, charset, 0), text);
-        }
-    }
-    return text;
+    return platter::petsciiDisplayText(bytes, display(charset, reverse));
 }
 
 std::string Render::entryNameText(const platter::dir_entry_t& entry, platter::Charset charset, bool reverse) const {
@@ -138,21 +123,11 @@ std::string Render::wholeNameText(const platter::dir_entry_t& entry, platter::Ch
 
 std::string Render::nameText(const platter::dir_entry_t& entry, platter::Charset charset, bool reverse,
                              bool closingQuote) const {
-    const std::span<const std::uint8_t, 16> name = entry.name();
-    std::array<std::uint8_t, 16> bytes{};
-    std::copy(name.begin(), name.end(), bytes.begin());
-    std::size_t length = bytes.size();
-    while (length > 0 && bytes[length - 1] == kShiftedSpace) --length;
-    bool quoted = !closingQuote;
-    for (std::size_t i = 0; i + 1 < length; ++i) {
-        if (bytes[i] == kQuote) {
-            quoted = true;
-        } else if (bytes[i] == kShiftedSpace) {
-            bytes[i] = quoted ? ' ' : kQuote;
-            quoted = true;
-        }
-    }
-    return petsciiToText(std::span(bytes.data(), length), charset, reverse);
+    return platter::listedNameText(entry.name(), display(charset, reverse), closingQuote);
+}
+
+platter::petscii_display_t Render::display(platter::Charset charset, bool reverse) const {
+    return {charset, g_console.mode() == forge::kModeAscii, reverse, fallback_};
 }
 
 std::string Render::diskNameText(const platter::Disk& disk, platter::Charset charset, bool reverse) const {

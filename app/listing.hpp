@@ -7,6 +7,7 @@
 #include "app/listing_entry.hpp"
 #include "platter/core/dir_entry.hpp"
 #include "platter/petscii/charset.hpp"
+#include "platter/petscii/listed_name.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -97,6 +98,7 @@ private:
     // space; with `closingQuote` the first becomes a quote unless a quote came before it.
     std::string nameText(const platter::dir_entry_t& entry, platter::Charset charset, bool reverse,
                          bool closingQuote) const;
+    platter::petscii_display_t display(platter::Charset charset, bool reverse) const;
     bool isShown(const platter::dir_entry_t& entry) const;
     void measure(const listed_entry_t& listed);
 

@@ -9,7 +9,7 @@
 #include "platter/archive/squeeze_table.hpp"
 #include "platter/core/transfer_padding.hpp"
 #include "platter/petscii/file_type_names.hpp"
-#include "platter/petscii/petscii_text.hpp"
+#include "platter/petscii/listed_name.hpp"
 
 namespace platter {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platter/core/disk.hpp"
-#include "platter/petscii/petscii_text.hpp"
+#include "platter/petscii/listed_name.hpp"
 
 namespace platter {
 

@@ -14,7 +14,7 @@
 #include "platter/core/format_registry.hpp"
 #include "platter/core/transfer_padding.hpp"
 #include "platter/petscii/cbm_name.hpp"
-#include "platter/petscii/petscii_text.hpp"
+#include "platter/petscii/listed_name.hpp"
 
 namespace platter {
 

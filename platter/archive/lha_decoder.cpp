@@ -10,7 +10,7 @@
 #include "platter/core/transfer_padding.hpp"
 #include "platter/petscii/cbm_name.hpp"
 #include "platter/petscii/file_type_names.hpp"
-#include "platter/petscii/petscii_text.hpp"
+#include "platter/petscii/listed_name.hpp"
 
 namespace platter {
 

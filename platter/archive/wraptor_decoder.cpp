@@ -8,7 +8,7 @@
 #include "platter/archive/wraptor_stream.hpp"
 #include "platter/core/transfer_padding.hpp"
 #include "platter/petscii/cbm_name.hpp"
-#include "platter/petscii/petscii_text.hpp"
+#include "platter/petscii/listed_name.hpp"
 
 namespace platter {
 

@@ -38,8 +38,9 @@ struct disk_damage_t {
     nested_damage nested = nested_damage::none;  // below the directory: asked before a save only
     directory_kind directoryKind = directory_kind::directory;
     chain_stop_t directory;          // how the walk of the current directory ended
-    // The walk ended at a block whose error byte records a failed read.
-    bool directoryAtRecordedError = false;
+    // The walk ended at a block whose read failed: its error byte records it, or its GCR sector
+    // did not decode, which a save records as the error byte it earned.
+    bool directoryAtFailedRead = false;
     std::vector<recorded_error_t> unreadHeaderBlocks;  // told, but kept by a save
     std::vector<std::string> notes;  // what its kind and its opener say of it in their own words
     // What its kind says of the directory itself (a header that links to no directory block):
@@ -57,7 +58,7 @@ struct disk_damage_t {
     bool maySave() const {
         return !sizeUnknown && !missesBlocks && !incomplete && !sourceChanged && !areaFaults &&
                nested == nested_damage::none && notes.empty() && directoryNotes.empty() && !openedFromPart &&
-               (directory.whole() || directoryAtRecordedError);
+               (directory.whole() || directoryAtFailedRead);
     }
 };
 

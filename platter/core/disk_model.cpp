@@ -150,8 +150,9 @@ disk_damage_t Disk::damage(const directory_handle_t& directory) const {
     report.areaFaults = hasAreaFaults(directory);
     report.directoryKind = hasPartitionTable() ? directory_kind::partitionTable : directory_kind::directory;
     report.directory = directoryStop(directory);
-    report.directoryAtRecordedError =
-        report.directory.end == chain_end::unreadable && recordsFailedRead(report.directory.to);
+    // A block that holds no data for any other reason (a zipcode set's missing record) is
+    // refused as incomplete.
+    report.directoryAtFailedRead = report.directory.end == chain_end::unreadable;
     report.unreadHeaderBlocks = unreadHeaderBlocks();
     report.notes = damageNotes();
     report.notes.insert(report.notes.end(), openerNotes_.begin(), openerNotes_.end());

@@ -7,6 +7,7 @@
 #include "platter/core/format_registry.hpp"
 #include "platter/core/listing_documents.hpp"
 #include "platter/formats/part_cfs.hpp"
+#include "platter/petscii/listed_name.hpp"
 #include "platter/petscii/petscii_text.hpp"
 
 namespace platter {
@@ -130,8 +131,8 @@ std::vector<std::string> DiskIDE64::listDamage() const {
         const std::uint64_t end = bigEndian24(raw, kEndAt);
         if ((raw[kFlagsAt] & kInUse) == 0 || end <= start || end <= held) continue;
         const std::uint64_t first = std::max(start, held);
-        notes.push_back(sectors(first, end - 1) + "partition '" + petsciiNameToUtf8(paddedName(raw.first(16)), false) +
-                        "' past the end of the file " + (first + 1 == end ? "is" : "are") + " missing");
+        notes.push_back(sectors(first, end - 1) + "partition " + quotedName(paddedName(raw.first(16))) +
+                        " past the end of the file " + (first + 1 == end ? "is" : "are") + " missing");
     }
     return notes;
 }

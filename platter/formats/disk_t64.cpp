@@ -10,7 +10,7 @@
 #include "platter/core/data_provider.hpp"
 #include "platter/core/library_options.hpp"
 #include "platter/core/transfer_padding.hpp"
-#include "platter/petscii/petscii_text.hpp"
+#include "platter/petscii/listed_name.hpp"
 
 namespace platter {
 
@@ -388,7 +388,7 @@ std::vector<std::string> DiskT64::damageNotes() const {
     // Entries are numbered as listings number them (the used slots alone, unless empty ones are
     // listed too), the tape by the name in its header.
     const std::uint8_t* tapeName = diskName();
-    const std::string name = tapeName ? petsciiNameToUtf8(cbmName(tapeName), false) : std::string();
+    const std::string name = tapeName ? quotedName(cbmName(tapeName)) : "''";
     const auto note = [&](auto&& faulty, const char* one, const char* many) {
         std::vector<std::uint64_t> numbers;
         for (const tape_file_t& file : index.files) {
@@ -400,7 +400,7 @@ std::vector<std::string> DiskT64::damageNotes() const {
         std::sort(numbers.begin(), numbers.end());
         const std::string entries = (numbers.size() == 1 ? "entry " : "entries ") + forge::numberRuns(numbers);
         std::string text = numbers.size() == 1 ? one : many;
-        text.replace(text.find('@'), 1, entries + " of '" + name + "'");
+        text.replace(text.find('@'), 1, entries + " of " + name);
         notes.push_back(std::move(text));
     };
     note([](const tape_file_t& file) { return file.faults & kInsideDirectory; },

@@ -27,6 +27,8 @@ public:
 
     void parseImage() override;
     bool showsBlocksFree() const override { return false; }
+    // Its blocks are cuts of the file's data: the first two bytes of one link nowhere.
+    bool hasLinkBytes() const override { return false; }
     bool isCbmDosImage() const override { return false; }
 
     // No BAM and no block chains.

@@ -10,7 +10,6 @@
 #include "platter/open/open_container.hpp"
 #include "platter/open/open_zipcode.hpp"
 #include "platter/petscii/cbm_name.hpp"
-#include "platter/petscii/petscii_text.hpp"
 
 namespace platter {
 
@@ -66,13 +65,12 @@ nested_open_t openNestedContainer(const Disk& disk, const directory_handle_t& di
     const std::uint32_t type = read.bytes.empty() ? 0 : firstIdentifiedType(read.bytes);
     if (formatIdForType(type) == format_id::zipcode || (nothingRead && isZipcodePartEntry(entry)))
         return {openSetOfPart(disk, directory, entry, read)};
-    if (nothingRead)
-        return {{nullptr, quotedName(entry.name()) + ": could not expand the archive: the entry could not be read"}};
+    if (nothingRead) return {{nullptr, "could not expand the archive: the entry could not be read"}};
     if (const format_id id = archiveFormatOfType(type); id != format_id::none) {
         archive_build_t build;
         build.typeId = type;
         nested_open_t nested{expandArchive(read, id, build, entry)};
-        if (!nested.disk) nested.failure = quotedName(entry.name()) + ": " + notExpandedText(nested);
+        if (!nested.disk) nested.failure = notExpandedText(nested);
         return nested;
     }
     if (isUnsupportedArchive(type)) return {{}, nested_data::unsupportedArchive};

@@ -39,7 +39,8 @@ struct nested_open_t : open_result_t {
 // Reads the data of a file entry of `directory` and expands the archive or zipcode set it holds,
 // named after the entry. Data cut short are identified and expanded as far as they go, and the archive's report
 // names the cut (a part of a zipcode set cut short is read as the set's part that cannot be
-// read); an entry of which nothing could be read expands to nothing, with a failure text.
+// read); an entry of which nothing could be read expands to nothing, with a failure text, which
+// its caller tells of the entry.
 nested_open_t openNestedContainer(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry);
 
 }  // namespace platter

@@ -133,7 +133,8 @@ private:
     // Appends a frame for a disk the selection holds.
     void appendOpenedFrame(file_selector& node, std::shared_ptr<Disk> opened, const Disk& parent,
                            const dir_entry_t& entry);
-    void appendFrame(file_selector& node, selection_frame_t frame);
+    // Adds the frame entered from `node`'s frame through `entry`.
+    void appendFrame(file_selector& node, selection_frame_t frame, const dir_entry_t& entry);
     bool isNegatedInFrame(std::uint64_t index, std::uint64_t frame) const;
 
     const node_list* current_ = nullptr;  // set only while walkLists runs

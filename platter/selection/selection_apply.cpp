@@ -2,6 +2,7 @@
 // checking blocks against the geometry, and descending into partitions,
 // subdirectories, archives and zipcode sets.
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
@@ -13,7 +14,7 @@
 #include "platter/core/disk.hpp"
 #include "platter/core/dir_entry.hpp"
 #include "platter/open/nested_container.hpp"
-#include "platter/petscii/petscii_text.hpp"
+#include "platter/petscii/listed_name.hpp"
 
 namespace platter {
 
@@ -184,7 +185,7 @@ bool CbmSelection::descendIntoDirectory(file_selector& node, std::uint64_t index
     selection_frame_t frame;
     frame.disk = parent.disk;
     frame.directory = std::move(*entered.directory);
-    appendFrame(node, std::move(frame));
+    appendFrame(node, std::move(frame), entry);
     return true;
 }
 
@@ -193,7 +194,7 @@ bool CbmSelection::descendIntoFile(file_selector& node, const dir_entry_t& entry
     const selection_frame_t& parent = frames_[node.frame];
     Disk& disk = *parent.disk;
     open_result_t expanded = openNestedContainer(disk, parent.directory, entry);
-    if (!expanded.failure.empty()) note("error: " + expanded.failure + "\n", true);
+    if (!expanded.failure.empty()) note("error: " + quotedName(entry.name()) + ": " + expanded.failure + "\n", true);
     if (!expanded.disk) return fail(cannotDescend(node));
     appendOpenedFrame(node, std::move(expanded.disk), disk, entry);
     return true;
@@ -215,16 +216,17 @@ void CbmSelection::appendOpenedFrame(file_selector& node, std::shared_ptr<Disk> 
                                      const dir_entry_t& entry) {
     opened->setIncludeEmpty(parent.includeEmpty());
     selection_frame_t frame;
-    frame.openedFrom = petsciiNameToUtf8(entry.name(), false);
     frame.disk = opened.get();
     frame.directory = opened->root();
     frame.ownedDisk = std::move(opened);
-    appendFrame(node, std::move(frame));
+    appendFrame(node, std::move(frame), entry);
 }
 
-void CbmSelection::appendFrame(file_selector& node, selection_frame_t frame) {
+void CbmSelection::appendFrame(file_selector& node, selection_frame_t frame, const dir_entry_t& entry) {
     frame.parent = node.frame;
     frame.depth = frames_[node.frame].depth + 1;
+    frame.within = frames_[node.frame].within;
+    std::ranges::copy(entry.name(), frame.within.emplace_back().begin());
     const std::uint64_t index = frames_.size();
     frames_.push_back(std::move(frame));
     for (file_selector& child : node.children) child.frame = index;

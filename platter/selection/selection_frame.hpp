@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +19,9 @@ struct selection_frame_t {
     // Set for a disk opened from a file or a partition inside the container; the frame holds
     // it (a partition shared with whoever else has it open).
     std::shared_ptr<Disk> ownedDisk;
-    // The entry such a disk was opened from, by its name: what its damage report is told of.
-    std::string openedFrom;
+    // The names of the entries entered from the top frame to this one (partitions,
+    // subdirectories, archives): where its messages say it lies.
+    std::vector<std::array<std::uint8_t, 16>> within;
     std::uint64_t parent = 0;  // the frame this one was made from
     std::uint64_t depth = 0;   // nesting levels below frame 0
 };

@@ -119,7 +119,7 @@ TEST(ArgumentLoop, ASetInsideAnImageNamesAMissingPart) {
          std::vector<std::vector<std::string>>{{"ls", "-D", path}, {"ls", path + ":1!GAME:*"}}) {
         const test_support::zt_run_t run = test_support::runZt(words);
         EXPECT_EQ(run.status, 0) << run.errors;
-        EXPECT_EQ(run.errors, "warning: '1!game': zipcode part '4!GAME' is missing; its tracks are empty\n");
+        EXPECT_EQ(run.errors, "warning: 'gap.d64' 1!GAME: zipcode part '4!GAME' is missing; its tracks are empty\n");
         EXPECT_NE(run.out.find("\"U255\""), std::string::npos) << run.out;
     }
 }

@@ -1,3 +1,4 @@
+#include "app/chain_stop_text.hpp"
 #include "app/damage_report.hpp"
 
 #include <gtest/gtest.h>
@@ -51,15 +52,15 @@ TEST(DamageReport, AChainIntoAnotherDirectorysStructureNamesItsEntry) {
     };
     using platter::owner_kind;
     EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::bam, owner_kind::partition)),
-              "its chain runs into the BAM of partition 'part' at 70.1");
+              "its chain runs into the BAM of partition 'PART' at 70.1");
     EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::partition, owner_kind::partition)),
-              "its chain runs into partition 'part' at 70.1");
+              "its chain runs into partition 'PART' at 70.1");
     EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::directory, owner_kind::subdirectory)),
-              "its chain runs into the directory of subdirectory 'part' at 70.1");
+              "its chain runs into the directory of subdirectory 'PART' at 70.1");
     EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::index, owner_kind::file)),
-              "its chain runs into the index block of 'part' at 70.1");
+              "its chain runs into the index block of 'PART' at 70.1");
     EXPECT_EQ(chainStopText("its chain", stop(platter::block_role::sideSector, owner_kind::file)),
-              "its chain runs into a side sector of 'part' at 70.1");
+              "its chain runs into a side sector of 'PART' at 70.1");
     EXPECT_EQ(chainStopText("its chain", {chain_end::structure, a, makeBlock(1, 34), platter::block_role::directory}),
               "its chain runs into the directory at 1.34");
 }
@@ -68,25 +69,33 @@ TEST(DamageReport, AChainIntoAnotherDirectorysStructureNamesItsEntry) {
 // own, and a directory block the file ends before is the cut image's.
 TEST(DamageReport, AReportIsToldLineByLineOnce) {
     platter::disk_damage_t damage;
-    EXPECT_TRUE(damageMessages(damage, "x.d64").empty());
+    EXPECT_TRUE(damageMessages(damage, std::string("x.d64")).empty());
     damage.missesBlocks = true;
     damage.directory = {chain_end::missing, makeBlock(18, 1), makeBlock(18, 4)};
-    EXPECT_EQ(texts(damageMessages(damage, "x.d64")),
+    EXPECT_EQ(texts(damageMessages(damage, std::string("x.d64"))),
               std::vector<std::string>{"'x.d64': blocks past the end of the image are missing"});
     damage.notes = {"tracks 2-17 past the end of the file are missing"};
     damage.directory = {chain_end::leaves, makeBlock(18, 1), makeBlock(99, 0)};
     damage.directoryKind = platter::directory_kind::partitionTable;
-    EXPECT_EQ(texts(damageMessages(damage, "x.g64")),
+    EXPECT_EQ(texts(damageMessages(damage, std::string("x.g64"))),
               (std::vector<std::string>{"'x.g64': tracks 2-17 past the end of the file are missing",
                                         "'x.g64': the partition table leaves the disk at 18.1 \u2192 99.0"}));
     EXPECT_FALSE(damage.maySave());
     EXPECT_EQ(saveRefusalText(damage), "some blocks of the container hold no data");
+    // A container inside another is told where it lies: the file, and the entries entered.
+    EXPECT_EQ(texts(damageMessages(damage, message_place_t{"x.hdd", {"PART 1", "SUB"}})).front(),
+              "'x.hdd' PART 1/SUB: tracks 2-17 past the end of the file are missing");
 
     platter::disk_damage_t odd;
     odd.sizeUnknown = true;
-    EXPECT_EQ(texts(damageMessages(odd, "odd.d64")),
+    EXPECT_EQ(texts(damageMessages(odd, std::string("odd.d64"))),
               std::vector<std::string>{"'odd.d64': the image's size is not one its format knows"});
     EXPECT_EQ(saveRefusalText(odd), "the size of the container is not one its format knows");
+    // A directory that ends at a block whose read failed is the image's content, which a save keeps.
+    platter::disk_damage_t failedRead;
+    failedRead.directory = {chain_end::unreadable, makeBlock(18, 1), makeBlock(18, 4)};
+    failedRead.directoryAtFailedRead = true;
+    EXPECT_TRUE(failedRead.maySave());
     platter::disk_damage_t looping;
     looping.directory = {chain_end::turnsBack, makeBlock(18, 4), makeBlock(18, 1)};
     EXPECT_EQ(saveRefusalText(looping), "the container is damaged");
@@ -103,6 +112,15 @@ TEST(EntryReadReport, AReadThatIsNotWholeIsNamedOnceWithWhy) {
     EXPECT_EQ(readProblemText(read, 3, 18), std::nullopt);
     read.outcome = read_outcome::unreadable;
     EXPECT_EQ(readProblemText(read, 3, 18), "entry [3] could not be read");
+    // Its first block, in the words a read of that block gives, or where its chain stopped.
+    read.stop = {chain_end::unreadable, platter::noBlock(), makeBlock(1, 0)};
+    EXPECT_EQ(readProblemText(read, 3, 18, "21, read error (no sync)"),
+              "entry [3] could not be read: block 1.0 holds no data (21, read error (no sync))");
+    read.stop = {chain_end::missing, platter::noBlock(), makeBlock(35, 2)};
+    EXPECT_EQ(readProblemText(read, 3, 18), "entry [3] could not be read: block 35.2 holds no data");
+    read.stop = {chain_end::structure, platter::noBlock(), makeBlock(18, 0), platter::block_role::bam};
+    EXPECT_EQ(readProblemText(read, 3, 18), "entry [3] could not be read: its chain runs into the BAM at 18.0");
+    read.stop = {};
     read.outcome = read_outcome::areaFault;
     read.area = platter::block_range_fault::pastEnd;
     EXPECT_EQ(readProblemText(read, 3, 40), "the partition of entry [3] runs past the end of the image");
@@ -221,7 +239,10 @@ TEST_F(DamageThroughCommands, ABlockWhoseErrorByteRecordsAFailedReadHoldsNoDataA
     const test_support::zt_run_t cat = test_support::runZt({"cat", path + ":#0", path + ":%18.4"});
     EXPECT_EQ(cat.status, 1);
     EXPECT_EQ(cat.out, "");
-    EXPECT_EQ(cat.errors, stop + "error: '" + path + "': entry [0] could not be read\n" + stop +
+    EXPECT_EQ(cat.errors, stop + "error: '" + path +
+                              "': entry [0] could not be read: block 1.0 holds no data (23, read error (checksum "
+                              "error in data block))\n" +
+                              stop +
                               "error: block 18.4 holds no data (20, read error (header block not found)); skipped\n");
 
     const std::string header = patched(withErrors({{offsetOf(18, 0) / 256, 23}}));

@@ -41,7 +41,7 @@ TEST_F(Ide64Damage, ARootDirectoryLinkedPastItsPartitionListsWhatItReadAndSaysWh
     const std::string path =
         patched([](test_support::Bytes& bytes) { spreadLink(bytes, kRoot * kSector + 24, 36, 400); });
     const zt_run_t ls = runZt({"ls", "-D", path});
-    expectOneWarning(ls, "'part1': the directory chain leaves the disk at 0.158 \u2192 1.144");
+    expectOneWarning(ls, "'d.hdd' PART1: the directory chain leaves the disk at 0.158 \u2192 1.144");
     EXPECT_NE(ls.out.find("PART ONE"), std::string::npos) << ls.out;
 }
 
@@ -51,7 +51,7 @@ TEST_F(Ide64Damage, ASubdirectoryOutsideItsPartitionIsNamedAndRefused) {
         test_support::put(bytes, kRootSecondBlock * kSector + 4 * 36 + 25, {0x00, 0x01, 0x90});
     });
     const zt_run_t ls = runZt({"ls", "-D", path});
-    expectOneWarning(ls, "'d.hdd': the subdirectory of entry [5] starts outside its partition; skipping");
+    expectOneWarning(ls, "'d.hdd' PART1: the subdirectory of entry [5] starts outside its partition; skipping");
     EXPECT_NE(ls.out.find("\"SUB\""), std::string::npos) << ls.out;
     EXPECT_EQ(ls.out.find("\"INNER\""), std::string::npos) << ls.out;
     const zt_run_t cat = runZt({"cat", path + ":PART1:SUB"});
@@ -63,13 +63,13 @@ TEST_F(Ide64Damage, ASubdirectoryOutsideItsPartitionIsNamedAndRefused) {
         test_support::put(bytes, kRootSecondBlock * kSector + 4 * 36 + 25, {0x00, 0x00, kRoot});
     });
     expectOneWarning(runZt({"ls", "-D", looping}),
-                     "'d.hdd': entry [5] leads back into an enclosing directory; skipping");
+                     "'d.hdd' PART1: entry [5] leads back into an enclosing directory; skipping");
 }
 
 TEST_F(Ide64Damage, ACutImageListsItsPartitionWithOneWarning) {
     const std::string last100 = patched([](test_support::Bytes& bytes) { bytes.erase(bytes.end() - 100, bytes.end()); });
     const zt_run_t ls = runZt({"ls", "-D", last100});
-    expectOneWarning(ls, "'d.hdd': sector 319 of partition 'part1' past the end of the file is missing");
+    expectOneWarning(ls, "'d.hdd': sector 319 of partition 'PART1' past the end of the file is missing");
     EXPECT_NE(ls.out.find("\"INNER\""), std::string::npos) << ls.out;
     const zt_run_t cat = runZt({"cat", last100 + ":PART1:BIG"});
     EXPECT_EQ(cat.status, 0) << cat.errors;
@@ -77,7 +77,7 @@ TEST_F(Ide64Damage, ACutImageListsItsPartitionWithOneWarning) {
 
     const std::string half = patched([](test_support::Bytes& bytes) { bytes.resize(bytes.size() / 2); });
     const zt_run_t listed = runZt({"ls", half + ":PART1:*"});
-    expectOneWarning(listed, "'d.hdd': sectors 160-319 of partition 'part1' past the end of the file are missing");
+    expectOneWarning(listed, "'d.hdd': sectors 160-319 of partition 'PART1' past the end of the file are missing");
     EXPECT_NE(listed.out.find("PART ONE"), std::string::npos) << listed.out;
     const zt_run_t area = runZt({"cat", half + ":PART1"});
     EXPECT_EQ(area.status, 1);
@@ -92,7 +92,7 @@ TEST_F(Ide64Damage, AFileWhoseBlockListsStopEarlyIsWrittenAsFarAsTheyGoAndFails)
     const zt_run_t cat = runZt({"cat", unlinked + ":PART1:BIG"});
     EXPECT_EQ(cat.status, 1);
     EXPECT_EQ(cat.out.size(), 65536u);
-    EXPECT_NE(cat.errors.find("d.hdd': entry [2] is cut short: 65536 of 70000 bytes could be read\n"),
+    EXPECT_NE(cat.errors.find("d.hdd' PART1: entry [2] is cut short: 65536 of 70000 bytes could be read\n"),
               std::string::npos)
         << cat.errors;
 
@@ -101,12 +101,14 @@ TEST_F(Ide64Damage, AFileWhoseBlockListsStopEarlyIsWrittenAsFarAsTheyGoAndFails)
     const zt_run_t loop = runZt({"cat", looping + ":PART1:BIG"});
     EXPECT_EQ(loop.status, 1);
     EXPECT_EQ(loop.out.size(), 65536u);
-    EXPECT_NE(loop.errors.find("': entry [2] is cut short: its chain turns back at block 0.153\n"), std::string::npos)
+    EXPECT_NE(loop.errors.find("' PART1: entry [2] is cut short: its chain turns back at block 0.153\n"),
+              std::string::npos)
         << loop.errors;
     // A listing that reads the files says where, as for a CBM chain.
     const zt_run_t ls = runZt({"ls", "-l", looping + ":PART1:*"});
     EXPECT_EQ(ls.status, 0);
-    EXPECT_NE(ls.errors.find("warning: 'd.hdd': the chain of entry [2] turns back at block 0.153\n"), std::string::npos)
+    EXPECT_NE(ls.errors.find("warning: 'd.hdd' PART1: the chain of entry [2] turns back at block 0.153\n"),
+              std::string::npos)
         << ls.errors;
 
     const std::string sized = patched([](test_support::Bytes& bytes) {
@@ -115,7 +117,8 @@ TEST_F(Ide64Damage, AFileWhoseBlockListsStopEarlyIsWrittenAsFarAsTheyGoAndFails)
     const zt_run_t hello = runZt({"cat", sized + ":PART1:HELLO"});
     EXPECT_EQ(hello.status, 1);
     EXPECT_EQ(hello.out.size(), kSector);
-    EXPECT_NE(hello.errors.find("': entry [1] is cut short: 512 of 60000 bytes could be read\n"), std::string::npos)
+    EXPECT_NE(hello.errors.find("' PART1: entry [1] is cut short: 512 of 60000 bytes could be read\n"),
+              std::string::npos)
         << hello.errors;
 }
 

@@ -81,7 +81,7 @@ TEST(ArkiveDecoder, LastBlockByteThatSaysNoSize) {
                   return archive;
               }())
                   .notes,
-              std::vector<std::string>{"file 'f' gives its last block the byte 1, which says no size; its 1 block was "
+              std::vector<std::string>{"file 'F' gives its last block the byte 1, which says no size; its 1 block was "
                                        "kept whole"});
 }
 

@@ -143,7 +143,7 @@ TEST(LhaDecoder, DamagedLaterHeaderIsNamed) {
     auto run = decodeLha(withEndMark(archive));
     EXPECT_EQ(run.result, import_result_t::partial);
     EXPECT_EQ(run.entries.size(), 1u);
-    EXPECT_EQ(run.notes, std::vector<std::string>{"the header after file 'first' cannot be read; the " +
+    EXPECT_EQ(run.notes, std::vector<std::string>{"the header after file 'FIRST' cannot be read; the " +
                                                   std::to_string(second.size() + 1) +
                                                   " bytes from it to the end of the archive were left out"});
     // A few bytes after the last entry that are not its end mark.
@@ -151,7 +151,7 @@ TEST(LhaDecoder, DamagedLaterHeaderIsNamed) {
     archive.push_back(9);
     archive.push_back(9);
     run = decodeLha(archive);
-    EXPECT_EQ(run.notes, std::vector<std::string>{"the archive ends inside the header after file 'first'"});
+    EXPECT_EQ(run.notes, std::vector<std::string>{"the archive ends inside the header after file 'FIRST'"});
 }
 
 bytes_t joinedArchive(std::initializer_list<bytes_t> parts) {
@@ -214,14 +214,14 @@ TEST(LhaDecoder, WhatIsNotReadIsNamedAsSuch) {
          readFixture("mixed_methods.lzh"),
          import_result_t::partial,
          "",
-         {"file 'packed' was left out: method -lh5- is not one zt expands"},
+         {"file 'PACKED' was left out: method -lh5- is not one zt expands"},
          2},
         {"a level-2 header after a file",
          joinedArchive({first, levelTwo}),
          import_result_t::partial,
          "",
          {"header level 2 is not read: the " + bytesAfterFirst +
-          " bytes from the header after file 'first' to the end of the archive were left out"},
+          " bytes from the header after file 'FIRST' to the end of the archive were left out"},
          1},
         {"level 1 with a wrong header sum", levelOneSum, import_result_t::damaged, ""},
         {"level 2 cut inside its header", levelTwoCut, import_result_t::damaged, ""},

@@ -54,7 +54,7 @@ TEST(SpyneDecoder, RecordsAndBytesThatNoFileHasAreNamed) {
     auto run = decodeSpyne(archive);
     EXPECT_EQ(run.result, import_result_t::partial);
     EXPECT_EQ(run.entries.size(), 1u);
-    EXPECT_EQ(run.notes, std::vector<std::string>{"the directory says a file follows 'spy', but holds none"});
+    EXPECT_EQ(run.notes, std::vector<std::string>{"the directory says a file follows 'SPY', but holds none"});
 
     archive = oneFile();
     archive.insert(archive.end(), 253, 0);

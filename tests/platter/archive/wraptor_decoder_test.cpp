@@ -146,7 +146,7 @@ TEST(WraptorDecoder, EndsAndDamage) {
     auto run = decodeWraptor(concat({good, text("JUNK")}));
     EXPECT_EQ(run.result, import_result_t::partial);
     EXPECT_EQ(run.entries.size(), 1u);
-    EXPECT_EQ(run.notes, std::vector<std::string>{"4 bytes after file 'one' belong to no file; they were left out"});
+    EXPECT_EQ(run.notes, std::vector<std::string>{"4 bytes after file 'ONE' belong to no file; they were left out"});
     EXPECT_EQ(decodeWraptor(concat({good, bytes_t(5, 0)})).result, import_result_t::done);
     // Signature, name and type with nothing after them: a file the archive ends before.
     run = decodeWraptor(concat({good, {0xFF, 0x42, 0x4C, 0xFF, 'X', 0, 3}}));
@@ -165,7 +165,7 @@ TEST(WraptorDecoder, EndsAndDamage) {
     // A name that never ends.
     run = decodeWraptor(concat({good, {0xFF, 0x42, 0x4C, 0xFF, 'X', 'Y'}}));
     EXPECT_EQ(run.result, import_result_t::partial);
-    EXPECT_EQ(run.notes, std::vector<std::string>{"the archive ends inside the header after file 'one'"});
+    EXPECT_EQ(run.notes, std::vector<std::string>{"the archive ends inside the header after file 'ONE'"});
     // Archived types 0 and 6 name no file.
     for (const std::uint8_t type : {std::uint8_t{0}, std::uint8_t{6}}) {
         const auto bad = decodeWraptor(concat({good, wraptorArchive({{"BAD", type, concat({head(0), text("x")})}})}));

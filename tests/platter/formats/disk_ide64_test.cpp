@@ -222,7 +222,7 @@ TEST(DiskIDE64, ACutImageIsReadAsFarAsItGoes) {
 
     const auto half = openHdd(cut(whole.size() / 2));
     EXPECT_EQ(half->damage().notes,
-              std::vector<std::string>{"sectors 160-319 of partition 'part1' past the end of the file are missing"});
+              std::vector<std::string>{"sectors 160-319 of partition 'PART1' past the end of the file are missing"});
     EXPECT_FALSE(half->damage().maySave());
     EXPECT_TRUE(half->directoryStop(half->currentDirectory()).whole());
     const entry_read_t area = half->readEntry(entryAt(*half, 0));
@@ -240,7 +240,7 @@ TEST(DiskIDE64, ACutImageIsReadAsFarAsItGoes) {
 
     const auto last100 = openHdd(cut(whole.size() - 100));
     EXPECT_EQ(last100->damage().notes,
-              std::vector<std::string>{"sector 319 of partition 'part1' past the end of the file is missing"});
+              std::vector<std::string>{"sector 319 of partition 'PART1' past the end of the file is missing"});
     const std::shared_ptr<Disk> part = part1(*last100);
     ASSERT_NE(part, nullptr);
     EXPECT_TRUE(part->directoryStop(part->currentDirectory()).whole());
@@ -270,8 +270,8 @@ TEST(DiskIDE64, ACutImageIsReadAsFarAsItGoes) {
     EXPECT_EQ(list->directoryStop(list->currentDirectory()).end, chain_end::missing);
     EXPECT_EQ(list->damage().notes,
               (std::vector<std::string>{"slots 3-31 of the partition list past the end of the file are missing",
-                                        "sectors 8-319 of partition 'part1' past the end of the file are missing",
-                                        "sectors 4-5 of partition 'geospart' past the end of the file are missing"}));
+                                        "sectors 8-319 of partition 'PART1' past the end of the file are missing",
+                                        "sectors 4-5 of partition 'GEOSPART' past the end of the file are missing"}));
 }
 
 // BIG's block lists or HELLO's size damaged: the read gives the bytes the lists hold, never

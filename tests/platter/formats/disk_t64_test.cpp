@@ -96,7 +96,7 @@ TEST(DiskT64Layout, DamagedHeadersAndOffsetsStayInsideTheFile) {
     tape.setIncludeEmpty(true);
     EXPECT_EQ(tape.countDirectoryEntries(), 3u);
     EXPECT_EQ(tape.damageNotes(), notes_t({"the header claims 65535 entries; the tape has room for 3",
-                                           "entries 0-1 of 'test tape' run past the end of the tape"}));
+                                           "entries 0-1 of 'TEST TAPE' run past the end of the tape"}));
     EXPECT_EQ(readEntry(tape, 0).data, program(0x0801, {}));
     // SECOND's data now reach to the end of the file, which ends before HELLO's.
     const read_t second = readEntry(tape, 1);
@@ -107,7 +107,7 @@ TEST(DiskT64Layout, DamagedHeadersAndOffsetsStayInsideTheFile) {
 TEST(DiskT64Damage, ACutTapeGivesWhatIsThereAndSaysSo) {
     T64Image image = T64Image::fromFixture("t64/cut.t64");
     DiskT64& tape = *image.disk;
-    EXPECT_EQ(tape.damageNotes(), notes_t{"entry 0 of 'test tape' runs past the end of the tape"});
+    EXPECT_EQ(tape.damageNotes(), notes_t{"entry 0 of 'TEST TAPE' runs past the end of the tape"});
     // Only HELLO's end address tells that its 600 bytes are cut after 140.
     const read_t hello = readEntry(tape, 0);
     EXPECT_EQ(hello.data, program(0x0801, prefix(patternBytes(600, 11), 140)));
@@ -123,12 +123,12 @@ TEST(DiskT64Damage, ACutTapeGivesWhatIsThereAndSaysSo) {
 
     // Cut inside SECOND: HELLO's data start past the end, and SECOND's run to where they start.
     T64Image earlier = T64Image::fromBytes(prefix(test_support::readFixture("t64/files.t64"), 300));
-    EXPECT_EQ(earlier.disk->damageNotes(), notes_t{"entries 0-1 of 'test tape' run past the end of the tape"});
+    EXPECT_EQ(earlier.disk->damageNotes(), notes_t{"entries 0-1 of 'TEST TAPE' run past the end of the tape"});
     EXPECT_EQ(readEntry(*earlier.disk, 1).data, program(0xc000, prefix(patternBytes(300, 12), 140)));
 
     // Cut inside FIRST's padding: its data are whole, LAST's are gone.
     T64Image padding = T64Image::fromBytes(prefix(test_support::readFixture("t64/padded.t64"), 64 + 64 + 110));
-    EXPECT_EQ(padding.disk->damageNotes(), notes_t{"entry 1 of 'padded' runs past the end of the tape"});
+    EXPECT_EQ(padding.disk->damageNotes(), notes_t{"entry 1 of 'PADDED' runs past the end of the tape"});
     EXPECT_FALSE(readEntry(*padding.disk, 0).cutShort);
     EXPECT_EQ(readEntry(*padding.disk, 1).data, program(0x1000, {}));
 
@@ -139,9 +139,9 @@ TEST(DiskT64Damage, ACutTapeGivesWhatIsThereAndSaysSo) {
     std::copy_n(moved.begin() + first, DiskT64::kEntrySize, moved.begin() + last);
     moved[first] = 0;
     T64Image behindEmpty = T64Image::fromBytes(moved);
-    EXPECT_EQ(behindEmpty.disk->damageNotes(), notes_t{"entry 1 of 'test tape' runs past the end of the tape"});
+    EXPECT_EQ(behindEmpty.disk->damageNotes(), notes_t{"entry 1 of 'TEST TAPE' runs past the end of the tape"});
     behindEmpty.disk->setIncludeEmpty(true);
-    EXPECT_EQ(behindEmpty.disk->damageNotes(), notes_t{"entry 2 of 'test tape' runs past the end of the tape"});
+    EXPECT_EQ(behindEmpty.disk->damageNotes(), notes_t{"entry 2 of 'TEST TAPE' runs past the end of the tape"});
 }
 
 TEST(DiskT64Damage, EntriesPastTheEndOfAHeaderThatClaimsTooMuch) {
@@ -150,7 +150,7 @@ TEST(DiskT64Damage, EntriesPastTheEndOfAHeaderThatClaimsTooMuch) {
     tape.setIncludeEmpty(true);
     EXPECT_EQ(tape.countDirectoryEntries(), 4u);
     EXPECT_EQ(tape.damageNotes(), notes_t({"the header claims 65535 entries; the tape has room for 4",
-                                           "entries 0-3 of 'damaged' run past the end of the tape"}));
+                                           "entries 0-3 of 'DAMAGED' run past the end of the tape"}));
     // Each one its load address alone, offsets of 16 MB and more included.
     for (std::uint64_t i = 0; i < 4; ++i) {
         const read_t read = readEntry(tape, i);
@@ -166,7 +166,7 @@ TEST(DiskT64Damage, TheDirectoryEndsWhereTheFirstDataBegin) {
     DiskT64& tape = *image.disk;
     // SECOND, whose end address says nothing, may begin inside the slots the header claims.
     EXPECT_EQ(tape.damageNotes(), notes_t({"the header claims 9 entries; the tape has room for 3",
-                                           "the data of entry 1 of 'test tape' are not placed for sure"}));
+                                           "the data of entry 1 of 'TEST TAPE' are not placed for sure"}));
     EXPECT_EQ(tape.countDirectoryEntries(), 2u);
     tape.setIncludeEmpty(true);
     EXPECT_EQ(tape.countDirectoryEntries(), 3u);
@@ -248,23 +248,25 @@ TEST(DiskT64Damage, OffsetsAndEndAddressesAreHeldAgainstEachOther) {
         {"t64/xmodem.t64", {}, {{hello, whole}, {second, whole}}},
         {"t64/few_slots.t64", {}, {{hello, whole}, {second, whole}}},
         // Slots a tape tool never filled (addresses 0, offset the tape's end) hold nothing.
-        {"t64/empty_slots.t64", {}, {{hello, whole}, {second, whole}, {program(0, {}), whole}, {program(0, {}), whole}}},
+        {"t64/empty_slots.t64",
+         {},
+         {{hello, whole}, {second, whole}, {program(0, {}), whole}, {program(0, {}), whole}}},
         {"t64/offset_in_header.t64",
-         {"entry 1 of 'test tape' has its data inside the tape's header and directory"},
+         {"entry 1 of 'TEST TAPE' has its data inside the tape's header and directory"},
          {{hello, whole}, {{}, read_outcome::unreadable}}},
         // HELLO's end address takes SECOND's 300 bytes and 300 of its own.
         {"t64/shared_offset.t64",
-         {"entries 0-1 of 'test tape' share one data offset"},
+         {"entries 0-1 of 'TEST TAPE' share one data offset"},
          {{program(0x0801, bytes_t(secondAndHello.begin() + 2, secondAndHello.begin() + 602)), cut},
           {program(0xc000, {}), cut}}},
         {"t64/inside_data.t64",
-         {"the data offsets and end addresses of entries 0-1 of 'test tape' disagree"},
+         {"the data offsets and end addresses of entries 0-1 of 'TEST TAPE' disagree"},
          {{program(0x0801, bytes_t(secondAndHello.begin() + 102, secondAndHello.end())), cut},
           {prefix(second, 102), cut}}},
         // An end address past the next entry's data, and one followed by bytes that are not
         // zero: the gaps are read, but not as whole; the converter's 0xC3C6 says nothing.
         {"t64/wrong_end.t64",
-         {"the data offsets and end addresses of entries 0-1 of 'wrong end' disagree"},
+         {"the data offsets and end addresses of entries 0-1 of 'WRONG END' disagree"},
          {{program(0x0801, patternBytes(100, 17)), cut},
           {program(0x2000, patternBytes(120, 18)), cut},
           {program(0x0801, patternBytes(50, 19)), whole}}},
@@ -298,7 +300,7 @@ TEST(DiskT64Layout, EntriesSharingTheirDataTakeTheirEndAddresses) {
     EXPECT_EQ(third.data, program(0x3000, patternBytes(100, 12)));
     EXPECT_TRUE(third.cutShort);
     EXPECT_EQ(image.file(0), program(0x0801, patternBytes(600, 11)));
-    EXPECT_EQ(image.disk->damageNotes(), notes_t{"entries 1-2 of 'test tape' share one data offset"});
+    EXPECT_EQ(image.disk->damageNotes(), notes_t{"entries 1-2 of 'TEST TAPE' share one data offset"});
 
     bytes[0x80 + 4] = 0x00;
     T64Image empty = T64Image::fromBytes(bytes);

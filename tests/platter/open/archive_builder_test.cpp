@@ -92,7 +92,7 @@ TEST(ArchiveBuilder, PartialArchivesKeepTheirImageAndDamagedOnesGiveNone) {
     EXPECT_EQ(cut.disk->formatId(), format_id::d64);
     EXPECT_EQ(cut.disk->lastError(), kErrArchiveImport);
     EXPECT_EQ(cut.disk->damage().notes,
-              (std::vector<std::string>{"file 'story' is cut short: 1500 of 2100 bytes could be read",
+              (std::vector<std::string>{"file 'STORY' is cut short: 1500 of 2100 bytes could be read",
                                         "the directory accounts for 7688 bytes, 600 more than the archive's 7088"}));
     EXPECT_EQ(countDirectoryEntries(*cut.disk), 5u);
 
@@ -114,8 +114,8 @@ TEST(ArchiveBuilder, EntriesTheArchiveHoldsInPartReadAsTheReportNamesThem) {
     Disk& disk = *cut.disk;
     ASSERT_EQ(countDirectoryEntries(disk), 22u);
     EXPECT_EQ(disk.damage().notes,
-              (std::vector<std::string>{"file 'f01' is cut short: 700 of 1500 bytes could be read",
-                                        "files 'f02' to 'f21' are missing: the archive ends before their data",
+              (std::vector<std::string>{"file 'F01' is cut short: 700 of 1500 bytes could be read",
+                                        "files 'F02' to 'F21' are missing: the archive ends before their data",
                                         "the directory accounts for 8328 bytes, 5850 more than the archive's 2478"}));
     EXPECT_FALSE(disk.damage().maySave());
     for (std::uint64_t i = 0; i < 22; ++i) {
@@ -193,7 +193,7 @@ TEST(ArchiveBuilder, ArchiveEntriesOfAnImageAreEntered) {
     ASSERT_TRUE(disk.getEntry(2, false, entry));
     const open_result_t none = openNestedContainer(disk, (disk).currentDirectory(), entry);
     EXPECT_EQ(none.disk, nullptr);
-    EXPECT_EQ(none.failure, "'broken.lzh': could not expand the archive.");
+    EXPECT_EQ(none.failure, "could not expand the archive.");
 
     // Cut after its second block, GAMES.LNX expands from the 508 bytes read, which its report
     // holds; an entry of which nothing can be read expands to nothing.
@@ -208,7 +208,7 @@ TEST(ArchiveBuilder, ArchiveEntriesOfAnImageAreEntered) {
     EXPECT_EQ(read->size(), 508u);
     entry.bytes[3] = 99;
     EXPECT_EQ(openNestedContainer(disk, (disk).currentDirectory(), entry).failure,
-              "'games.lnx': could not expand the archive: the entry could not be read");
+              "could not expand the archive: the entry could not be read");
 }
 
 }  // namespace
