@@ -265,12 +265,17 @@ bool Disk::namesStructure(const dir_entry_t& entry) const {
     return isCbmDosImage() && keepsSide && entry.sideBlock().track != 0;
 }
 
+// A structure block of the whole image is art from any depth: seen from inside a partition, one
+// of the image's own lies outside the partition's area.
 bool Disk::isArt(const directory_handle_t& directory, const dir_entry_t& entry) const {
     if (entry.blockCount() != 0 || holdsDirectory(entry)) return false;
     if (entry.firstBlock().track == 0) return true;
-    const block_role role = DirectoryRoles(*this, directory).blockRole(entry.firstBlock(), walk_kind::file);
-    return role == block_role::header || role == block_role::bam || role == block_role::directory ||
-           role == block_role::partition;
+    const auto isStructureOf = [&](const directory_handle_t& seenFrom) {
+        const block_role role = DirectoryRoles(*this, seenFrom).blockRole(entry.firstBlock(), walk_kind::file);
+        return role == block_role::header || role == block_role::bam || role == block_role::directory ||
+               role == block_role::partition;
+    };
+    return isStructureOf(directory) || (!directory.atTop() && isStructureOf(top_));
 }
 
 entered_directory_t Disk::enter(const directory_handle_t& directory, const dir_entry_t& entry) const {

@@ -38,7 +38,8 @@ parts.d81: a blank D81 (cc1541) with five 1581 partitions of 120 blocks, P1-P5 f
 each holding SMALL VLIR, OTHER VLIR and SEQ DATA; damaged/parts.d81 makes in P1-P5 the five
 GEOS edits in order.
 nested.d81: a blank D81 (cc1541) with the partition OUTER (tracks 50-69), which holds HELLO (300
-bytes, seed 1) and the partitions TWO (tracks 52-54, holding FOUR, 400 bytes, seed 5) and MIDDLE
+bytes, seed 1) and the partitions TWO (tracks 52-54, holding FOUR, 400 bytes, seed 5, and rows of
+directory art at 40/3, 50/0 and 52/0: DEL entries of no blocks) and MIDDLE
 (tracks 58-67, holding THREE, 400 bytes, seed 4, and the partition INNER, tracks 60-64, which
 holds SMALL VLIR and RECORDS, a REL file of 100 records of 30 bytes, seed 9). Its damaged copies,
 damaged/nested_NAME.d81, one edit each:
@@ -362,6 +363,9 @@ def nested_partitions(small):
         chain = write_chain(area, pattern(400, seed))
         area.add_entry(area.root, bytes((0, 0, 0x82)) + bytes(chain[0]) + cbm_name(name) + bytes(9) +
                        len(chain).to_bytes(2, "little"))
+    # Directory art at the disk's directory, OUTER's header and TWO's own.
+    for block in ((40, 3), (50, 0), (52, 0)):
+        two.add_entry(two.root, bytes((0, 0, 0x80)) + bytes(block) + cbm_name("----------------") + bytes(11))
     vlir = place_geos(inner, inner.root, small)
     rel = place_rel(inner, inner.root, "RECORDS", pattern(3000, 9), 30)
     edits = {
