@@ -20,29 +20,29 @@ structure_owner_t ownerOf(const dir_entry_t& entry, owner_kind kind) {
 }
 
 // The first subdirectory or partition below whose report does not let the image be saved.
-class SaveCheck final : public TreeVisitor {
+class SaveCheck final : public ConstTreeVisitor {
 public:
     explicit SaveCheck(const Disk& top) : top_(top) {}
 
     nested_damage found = nested_damage::none;
 
-    bool directory(Disk& disk, const directory_handle_t& directory) override {
+    bool directory(const Disk& disk, const directory_handle_t& directory) override {
         if (&disk != &top_ || directory.atTop()) return true;
         if (!disk.damage(directory).maySave()) fail(entered_);
         return true;
     }
-    void refused(Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/, const dir_entry_t& entry,
-                 block_range_fault /*fault*/) override {
+    void refused(const Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                 const dir_entry_t& entry, block_range_fault /*fault*/) override {
         fail(kindOf(disk, entry));
     }
-    bool entering(Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+    bool entering(const Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
                   const dir_entry_t& entry, const directory_handle_t& /*inner*/) override {
         entered_ = kindOf(disk, entry);
         return true;
     }
     // A partition is an image of its own, checked as such.
-    bool partition(Disk& /*host*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
-                   const dir_entry_t& /*entry*/, Disk& partition) override {
+    bool partition(const Disk& /*host*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                   const dir_entry_t& /*entry*/, const Disk& partition) override {
         if (!partition.damageBeforeSave().maySave()) fail(nested_damage::partition);
         return false;
     }
@@ -320,7 +320,7 @@ disk_damage_t Disk::damageBeforeSave() const {
     disk_damage_t report = damage(top_);
     if (!report.maySave()) return report;
     SaveCheck check(*this);
-    walkTree(const_cast<Disk&>(*this), top_, check);
+    walkTree(*this, top_, check);
     report.nested = check.found;
     return report;
 }

@@ -65,7 +65,8 @@ std::vector<std::string> Disk81::directoryNotes(const directory_handle_t& direct
 block_role Disk81::layoutRole(const directory_handle_t& directory, const track_sector_t& block, walk_kind kind) const {
     const block_role role = Disk::layoutRole(directory, block, kind);
     const bool partition = !directory.atTop() && directory.entryType == kTypeCbm;
-    if (partition && kind == walk_kind::directory && role != block_role::outside && block.track != directory.header.track)
+    const bool offItsTrack = block.track != directory.header.track;
+    if (partition && kind == walk_kind::directory && role != block_role::outside && offItsTrack)
         return block_role::outside;
     return role;
 }

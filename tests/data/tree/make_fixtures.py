@@ -337,7 +337,8 @@ def place_rel(area, directory, name, contents, length):
         pointers = data[120 * k:120 * (k + 1)]
         link = sides[k + 1] if k + 1 < len(sides) else (0, 15 + 2 * len(pointers))
         group = b"".join(map(bytes, sides[k - k % 6:k - k % 6 + 6])).ljust(12, b"\0")
-        area.put(*side, (bytes(link) + bytes((k % 6, length)) + group + b"".join(map(bytes, pointers))).ljust(256, b"\0"))
+        block = bytes(link) + bytes((k % 6, length)) + group + b"".join(map(bytes, pointers))
+        area.put(*side, block.ljust(256, b"\0"))
     super_side = area.allocate()
     area.put(*super_side, (bytes(sides[0]) + bytes((254,)) + b"".join(map(bytes, sides[::6]))).ljust(256, b"\0"))
     blocks = len(data) + len(sides) + 1
