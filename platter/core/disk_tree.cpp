@@ -237,19 +237,21 @@ void Disk::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir
 // no blocks.
 void Disk::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,
                      std::vector<structure_claim_t>& claims) const {
+    // Only GEOS files and REL files with side sectors keep structure of their own.
+    const bool geos = entry.saysGeos() && entry.sideBlock().track != 0;
+    const bool listed = entry.fileType() == kTypeRel && entry.sideBlock().track != 0;
     const directory_handle_t& directory = tree.nodes()[node].handle;
-    if (!isCbmDosImage() || isArt(directory, entry)) return;
-    const file_key_t file = fileKeyOf(entry);
+    if ((!geos && !listed) || !isCbmDosImage() || isArt(directory, entry)) return;
+    const file_key_t file{entry.firstBlock(), geos && entry.geosStructure() == 1};
     const structure_owner_t owner = ownerOf(entry, owner_kind::file);
     const auto claim = [&](const track_sector_t& block, block_role role) {
         if (isValidBlock(block)) claims.push_back({block, block, role, node, file, owner});
     };
-    if (entry.saysGeos() && entry.sideBlock().track != 0) {
+    if (geos) {
         claim(entry.sideBlock(), block_role::info);
         if (file.indexed) claim(file.first, block_role::index);
         return;
     }
-    if (entry.fileType() != kTypeRel || entry.sideBlock().track == 0) return;
     const DirectoryRoles roles(*this, directory, file);
     std::vector<track_sector_t> sides;
     // A block of structure the side sectors run into is claimed too: whose it is, the tree's
