@@ -32,6 +32,7 @@ std::string structureText(const platter::chain_stop_t& stop) {
         case platter::block_role::index: return "the index block" + of;
         case platter::block_role::sideSector: return "a side sector" + of;
         case platter::block_role::blockList: return "a block list" + of;
+        case platter::block_role::fileData: return "the data" + of;
         default: break;
     }
     return "the directory" + of;

@@ -27,6 +27,9 @@ std::string partitionFaultText(std::uint64_t index, block_range_fault fault, std
             return "entry [" + std::to_string(index) + "] leads back into an enclosing directory";
         case block_range_fault::sharedHeader:
             return "the subdirectory of entry [" + std::to_string(index) + "] has the header of another subdirectory";
+        case block_range_fault::foreignHeader:
+            return "the header of the subdirectory of entry [" + std::to_string(index) +
+                   "] belongs to another directory";
         case block_range_fault::tooDeep:
             return "the subdirectory of entry [" + std::to_string(index) + "] nests deeper than " +
                    std::to_string(Disk::kMaxDirectoryDepth) + " levels";

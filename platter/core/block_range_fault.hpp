@@ -19,6 +19,7 @@ enum class block_range_fault {
     directoryOutside,   // a subdirectory's first directory block lies outside the partition holding it
     enclosingStart,     // a subdirectory's first directory block starts a directory enclosing it
     sharedHeader,       // a subdirectory's header is that of another entry's subdirectory
+    foreignHeader,      // a subdirectory's header records another block or parent than the one it is entered as
     tooDeep,            // a subdirectory lies deeper than any walk of the tree goes
 };
 

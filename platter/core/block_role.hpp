@@ -22,6 +22,7 @@ enum class block_role : std::uint8_t {
     index,       // a GEOS VLIR file's index block
     sideSector,  // a side sector of a REL file
     blockList,   // a block-list sector of a file of a CFS partition
+    fileData,    // another file's data where a file's structure starts (a sequential file's first block as an index)
     lacking,     // a block of the container that its file ends before or its provider lacks
     noData,      // a block of the container that holds no data (not decoded)
 };

@@ -4,16 +4,16 @@
 
 namespace platter {
 
-DirectoryRoles::DirectoryRoles(const Disk& disk, const directory_handle_t& directory, const track_sector_t& file)
+DirectoryRoles::DirectoryRoles(const Disk& disk, const directory_handle_t& directory, const file_key_t& file)
     : disk_(disk), directory_(directory), file_(file) {}
 
 DirectoryRoles::DirectoryRoles(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry)
-    : disk_(disk), directory_(directory), file_(disk.holdsDirectory(entry) ? noBlock() : entry.firstBlock()) {
+    : disk_(disk), directory_(directory), file_(disk.holdsDirectory(entry) ? file_key_t{} : fileKeyOf(entry)) {
     if (disk.holdsDirectory(entry)) inner_ = disk.enter(directory, entry).directory;
 }
 
 DirectoryRoles::DirectoryRoles(const Disk& disk, const directory_handle_t& directory, const DirectoryTree* gathering)
-    : disk_(disk), directory_(directory), file_(noBlock()), gathering_(gathering) {}
+    : disk_(disk), directory_(directory), gathering_(gathering) {}
 
 // A file's chain is held against the whole tree, which it gathers when no walk made it yet; the
 // walk of a directory below the top against what the tree's walk has claimed before it. The top

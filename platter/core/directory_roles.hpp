@@ -11,6 +11,7 @@
 #include "platter/core/block_role.hpp"
 #include "platter/core/dir_entry.hpp"
 #include "platter/core/directory_handle.hpp"
+#include "platter/core/file_key.hpp"
 #include "platter/core/track_sector.hpp"
 
 namespace platter {
@@ -22,7 +23,7 @@ class DirectoryRoles final : public BlockRoles {
 public:
     // The roles in `directory` of `disk`, which both outlive this object; `file`, the first block
     // of the file whose chains are walked.
-    DirectoryRoles(const Disk& disk, const directory_handle_t& directory, const track_sector_t& file = noBlock());
+    DirectoryRoles(const Disk& disk, const directory_handle_t& directory, const file_key_t& file = {});
     // For the chains of an entry of `directory`: a file's, or the chain of the directory it holds
     // (its header, then its directory blocks), to which that directory's own structure is no stop.
     DirectoryRoles(const Disk& disk, const directory_handle_t& directory, const dir_entry_t& entry);
@@ -41,7 +42,7 @@ private:
 
     const Disk& disk_;
     const directory_handle_t& directory_;
-    track_sector_t file_;
+    file_key_t file_;
     std::optional<directory_handle_t> inner_;  // the directory the entry holds
     const DirectoryTree* gathering_ = nullptr;
     // The tree looked up, and the directory's node in it, once a walk first asks; looked up again

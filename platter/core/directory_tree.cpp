@@ -16,6 +16,21 @@ std::size_t DirectoryTree::add(directory_node_t node) {
     return index;
 }
 
+void DirectoryTree::claim(const structure_claim_t& claim) {
+    if (claim.role == block_role::index) ++indexClaims_;
+    map_.add(claim);
+}
+
+const structure_claim_t* DirectoryTree::indexClaim(const track_sector_t& block) const {
+    return map_.findFirst(block, [](const structure_claim_t& claim) { return claim.role == block_role::index; });
+}
+
+void DirectoryTree::crossAtIndex(const file_key_t& file, const structure_owner_t& owner,
+                                 const structure_claim_t& index) {
+    atIndexes_.push_back({true, file, index.first, {block_role::index, index.owner}});
+    atIndexes_.push_back({true, index.file, index.first, {block_role::fileData, owner}});
+}
+
 std::optional<std::size_t> DirectoryTree::indexOf(const directory_handle_t& handle) const {
     const auto found = byHandle_.find(std::tuple{handle.start, handle.header, handle.depth});
     if (found == byHandle_.end() || !(nodes_[found->second].handle == handle)) return std::nullopt;
@@ -41,10 +56,10 @@ bool DirectoryTree::liesIn(std::size_t inner, std::size_t outer) const {
 }
 
 structure_hit_t DirectoryTree::lookup(std::size_t node, const track_sector_t& block, walk_kind kind,
-                                      const track_sector_t& file, std::optional<std::size_t> inner) const {
+                                      const file_key_t& file, std::optional<std::size_t> inner) const {
     const bool fileWalk = kind == walk_kind::file && !inner;
     if (!crossed_.empty()) {
-        const track_sector_t key = fileWalk ? file : nodes_[inner.value_or(node)].handle.header;
+        const file_key_t key = fileWalk ? file : file_key_t{nodes_[inner.value_or(node)].handle.header};
         if (const auto found = crossed_.find(std::tuple{fileWalk, key, block}); found != crossed_.end())
             return found->second;
     }
@@ -67,8 +82,10 @@ std::optional<structure_owner_t> DirectoryTree::ownerSeenFrom(std::size_t node, 
     return liesIn(node, directory) ? std::nullopt : nodes_[directory].owner;
 }
 
-const structure_claim_t* DirectoryTree::directoryClaim(const track_sector_t& block) const {
-    return map_.findFirst(block, [](const structure_claim_t& claim) { return claim.file.isNone(); });
+const structure_claim_t* DirectoryTree::directoryClaim(const track_sector_t& block, std::size_t node) const {
+    return map_.findFirst(block, [&](const structure_claim_t& claim) {
+        return claim.file.isNone() && !(claim.role == block_role::partition && liesIn(node, claim.directory));
+    });
 }
 
 const structure_claim_t* DirectoryTree::otherDirectoryClaim(const track_sector_t& block,

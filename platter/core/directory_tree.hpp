@@ -44,10 +44,10 @@ struct structure_hit_t {
 };
 
 // A block of structure two owners reached, neither through the other, where the chain of one of
-// them ends in the tree's second walk. A directory is keyed by its header, a file by its first block.
+// them ends in the tree's second walk. A directory is keyed by its header, a file by its key.
 struct crossing_t {
     bool file = false;
-    track_sector_t key;
+    file_key_t key;
     track_sector_t block;
     structure_hit_t other;  // what the block is to the other owner
 };
@@ -78,16 +78,23 @@ public:
     const entry_outcome_t* outcome(std::size_t node, std::size_t slot) const;
 
     // Adds structure; a block claimed before keeps its first claim.
-    void claim(const structure_claim_t& claim) { map_.add(claim); }
+    void claim(const structure_claim_t& claim);
     // The structure `block` is to a chain of `kind` in directory `node` (the directory's own walk,
     // a chain of the file of first block `file` in it, or the chain of the directory `inner` an
     // entry of it holds): none for its own blocks, for the area of a partition it lies in, and
     // for blocks no claim names. Whose it is goes unnamed for the structure of the directory
     // itself or of one it lies in.
-    structure_hit_t lookup(std::size_t node, const track_sector_t& block, walk_kind kind, const track_sector_t& file,
+    structure_hit_t lookup(std::size_t node, const track_sector_t& block, walk_kind kind, const file_key_t& file,
                            std::optional<std::size_t> inner = std::nullopt) const;
-    // The first claim of `block` by a directory (no file's), or null.
-    const structure_claim_t* directoryClaim(const track_sector_t& block) const;
+    // The first claim of `block` by a directory (no file's) as seen from directory `node`, or null:
+    // the area of a partition `node` lies in is no claim, so a partition nested there is its own.
+    const structure_claim_t* directoryClaim(const track_sector_t& block, std::size_t node) const;
+    // Whether a VLIR file's index is claimed, and the first claim of `block` as one, or null.
+    bool claimsIndexes() const { return indexClaims_ != 0; }
+    const structure_claim_t* indexClaim(const track_sector_t& block) const;
+    // A sequential file that starts at another's VLIR index `index`: the block is neither's, so the
+    // chains of both end there in the second walk.
+    void crossAtIndex(const file_key_t& file, const structure_owner_t& owner, const structure_claim_t& index);
     // Whether this is a second walk, which ends chains where the first found them crossed.
     bool crossesChains() const { return !crossed_.empty() || !sharedHeaders_.empty(); }
     // Whether `header` is one two owners reached, so that no entry enters it.
@@ -117,8 +124,10 @@ private:
     std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, std::size_t> byHandle_;
     StructureMap map_;
     // Where the crossings a first walk found end chains: by owner (a file's?, its key) and block.
-    std::map<std::tuple<bool, track_sector_t, track_sector_t>, structure_hit_t> crossed_;
+    std::map<std::tuple<bool, file_key_t, track_sector_t>, structure_hit_t> crossed_;
     std::set<track_sector_t> sharedHeaders_;
+    std::size_t indexClaims_ = 0;
+    std::vector<crossing_t> atIndexes_;  // the stops crossAtIndex found, for crossings()
 };
 
 }  // namespace platter

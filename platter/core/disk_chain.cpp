@@ -242,7 +242,7 @@ bool Disk::readFileBlocks(const directory_handle_t& directory, const dir_entry_t
 
 void Disk::readGeosFile(const directory_handle_t& directory, const dir_entry_t& entry, entry_read_t& read,
                         std::vector<track_sector_t>* blocks) const {
-    const DirectoryRoles roles(*this, directory, entry.firstBlock());
+    const DirectoryRoles roles(*this, directory, fileKeyOf(entry));
     bytes_t& out = read.bytes;
     const bool vlir = entry.geosStructure() == 1;
     out.resize(kDataPerBlock, 0);

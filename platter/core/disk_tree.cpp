@@ -20,29 +20,29 @@ structure_owner_t ownerOf(const dir_entry_t& entry, owner_kind kind) {
 }
 
 // The first subdirectory or partition below whose report does not let the image be saved.
-class SaveCheck final : public TreeVisitor {
+class SaveCheck final : public ConstTreeVisitor {
 public:
     explicit SaveCheck(const Disk& top) : top_(top) {}
 
     nested_damage found = nested_damage::none;
 
-    bool directory(Disk& disk, const directory_handle_t& directory) override {
+    bool directory(const Disk& disk, const directory_handle_t& directory) override {
         if (&disk != &top_ || directory.atTop()) return true;
         if (!disk.damage(directory).maySave()) fail(entered_);
         return true;
     }
-    void refused(Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/, const dir_entry_t& entry,
-                 block_range_fault /*fault*/) override {
+    void refused(const Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                 const dir_entry_t& entry, block_range_fault /*fault*/) override {
         fail(kindOf(disk, entry));
     }
-    bool entering(Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+    bool entering(const Disk& disk, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
                   const dir_entry_t& entry, const directory_handle_t& /*inner*/) override {
         entered_ = kindOf(disk, entry);
         return true;
     }
     // A partition is an image of its own, checked as such.
-    bool partition(Disk& /*host*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
-                   const dir_entry_t& /*entry*/, Disk& partition) override {
+    bool partition(const Disk& /*host*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                   const dir_entry_t& /*entry*/, const Disk& partition) override {
         if (!partition.damageBeforeSave().maySave()) fail(nested_damage::partition);
         return false;
     }
@@ -172,7 +172,7 @@ void Disk::gatherTree(DirectoryTree& tree) const {
             if (fault == block_range_fault::none && place) {
                 if (directory.depth + 1 >= kMaxDirectoryDepth)
                     fault = block_range_fault::tooDeep;
-                else if (tree.directoryClaim(place->header) || tree.isSharedHeader(place->header))
+                else if (tree.directoryClaim(place->header, at) || tree.isSharedHeader(place->header))
                     fault = block_range_fault::sharedHeader;
             }
             if (fault != block_range_fault::none) {
@@ -204,6 +204,15 @@ void Disk::gatherTree(DirectoryTree& tree) const {
             claimAll();
         }
     }
+    // A sequential file that starts at a VLIR file's index.
+    for (std::size_t at = 0; at < tree.nodes().size() && tree.claimsIndexes(); ++at) {
+        for (const directory_slot_t& slot : tree.nodes()[at].listing->slots()) {
+            const file_key_t file = fileKeyOf(slot.entry);
+            if (!slot.inUse || file.indexed || holdsDirectory(slot.entry)) continue;
+            if (const structure_claim_t* index = tree.indexClaim(file.first))
+                tree.crossAtIndex(file, ownerOf(slot.entry, owner_kind::file), *index);
+        }
+    }
 }
 
 std::optional<directory_place_t> Disk::directoryOf(const dir_entry_t& entry) const {
@@ -228,19 +237,21 @@ void Disk::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir
 // no blocks.
 void Disk::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,
                      std::vector<structure_claim_t>& claims) const {
+    // Only GEOS files and REL files with side sectors keep structure of their own.
+    const bool geos = entry.saysGeos() && entry.sideBlock().track != 0;
+    const bool listed = entry.fileType() == kTypeRel && entry.sideBlock().track != 0;
     const directory_handle_t& directory = tree.nodes()[node].handle;
-    if (!isCbmDosImage() || isArt(directory, entry)) return;
-    const track_sector_t file = entry.firstBlock();
+    if ((!geos && !listed) || !isCbmDosImage() || isArt(directory, entry)) return;
+    const file_key_t file{entry.firstBlock(), geos && entry.geosStructure() == 1};
     const structure_owner_t owner = ownerOf(entry, owner_kind::file);
     const auto claim = [&](const track_sector_t& block, block_role role) {
         if (isValidBlock(block)) claims.push_back({block, block, role, node, file, owner});
     };
-    if (entry.saysGeos() && entry.sideBlock().track != 0) {
+    if (geos) {
         claim(entry.sideBlock(), block_role::info);
-        if (entry.geosStructure() == 1) claim(file, block_role::index);
+        if (file.indexed) claim(file.first, block_role::index);
         return;
     }
-    if (entry.fileType() != kTypeRel || entry.sideBlock().track == 0) return;
     const DirectoryRoles roles(*this, directory, file);
     std::vector<track_sector_t> sides;
     // A block of structure the side sectors run into is claimed too: whose it is, the tree's
@@ -256,12 +267,17 @@ bool Disk::namesStructure(const dir_entry_t& entry) const {
     return isCbmDosImage() && keepsSide && entry.sideBlock().track != 0;
 }
 
+// A structure block of the whole image is art from any depth: seen from inside a partition, one
+// of the image's own lies outside the partition's area.
 bool Disk::isArt(const directory_handle_t& directory, const dir_entry_t& entry) const {
     if (entry.blockCount() != 0 || holdsDirectory(entry)) return false;
     if (entry.firstBlock().track == 0) return true;
-    const block_role role = DirectoryRoles(*this, directory).blockRole(entry.firstBlock(), walk_kind::file);
-    return role == block_role::header || role == block_role::bam || role == block_role::directory ||
-           role == block_role::partition;
+    const auto isStructureOf = [&](const directory_handle_t& seenFrom) {
+        const block_role role = DirectoryRoles(*this, seenFrom).blockRole(entry.firstBlock(), walk_kind::file);
+        return role == block_role::header || role == block_role::bam || role == block_role::directory ||
+               role == block_role::partition;
+    };
+    return isStructureOf(directory) || (!directory.atTop() && isStructureOf(top_));
 }
 
 entered_directory_t Disk::enter(const directory_handle_t& directory, const dir_entry_t& entry) const {
@@ -306,7 +322,7 @@ disk_damage_t Disk::damageBeforeSave() const {
     disk_damage_t report = damage(top_);
     if (!report.maySave()) return report;
     SaveCheck check(*this);
-    walkTree(const_cast<Disk&>(*this), top_, check);
+    walkTree(*this, top_, check);
     report.nested = check.found;
     return report;
 }

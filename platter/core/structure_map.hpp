@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platter/core/block_role.hpp"
+#include "platter/core/file_key.hpp"
 #include "platter/core/track_sector.hpp"
 
 namespace platter {
@@ -21,7 +22,7 @@ struct structure_claim_t {
     track_sector_t last;  // inclusive, in block order
     block_role role = block_role::directory;
     std::size_t directory = 0;        // the directory whose structure it is, or that lists the file
-    track_sector_t file = noBlock();  // a file's first block, for a file's own structure
+    file_key_t file{};  // the file, for a file's own structure
     std::optional<structure_owner_t> owner = std::nullopt;
     std::size_t slot = 0;  // the file's entry in the directory's listing
 };

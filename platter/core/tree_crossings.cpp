@@ -21,8 +21,8 @@ bool DirectoryTree::reachedThrough(std::size_t node, std::size_t slot, std::size
 }
 
 tree_crossings_t DirectoryTree::crossings() const {
-    tree_crossings_t found;
-    const auto cross = [&](bool file, const track_sector_t& key, const track_sector_t& block, structure_hit_t other) {
+    tree_crossings_t found{atIndexes_, {}};
+    const auto cross = [&](bool file, const file_key_t& key, const track_sector_t& block, structure_hit_t other) {
         found.stops.push_back({file, key, block, std::move(other)});
     };
     for (std::size_t at = 0; at < nodes_.size(); ++at) {

@@ -8,18 +8,21 @@ namespace platter {
 
 namespace {
 
-void walkFrom(Disk& disk, const directory_handle_t& directory, TreeVisitor& visitor, bool withEmpty);
+template <class D>
+void walkFrom(D& disk, const directory_handle_t& directory, BasicTreeVisitor<D>& visitor, bool withEmpty);
 
 // A partition table's entries hold images of their own.
-void walkPartition(Disk& disk, const directory_handle_t& directory, std::uint64_t index, const dir_entry_t& entry,
-                   TreeVisitor& visitor, bool withEmpty) {
+template <class D>
+void walkPartition(D& disk, const directory_handle_t& directory, std::uint64_t index, const dir_entry_t& entry,
+                   BasicTreeVisitor<D>& visitor, bool withEmpty) {
     const std::shared_ptr<Disk> partition = disk.openPartition(entry);
     if (!partition || !visitor.partition(disk, directory, index, entry, *partition) || visitor.stopped()) return;
-    walkFrom(*partition, partition->root(), visitor, withEmpty);
+    walkFrom<D>(*partition, partition->root(), visitor, withEmpty);
     visitor.left(disk, directory);
 }
 
-void walkFrom(Disk& disk, const directory_handle_t& directory, TreeVisitor& visitor, bool withEmpty) {
+template <class D>
+void walkFrom(D& disk, const directory_handle_t& directory, BasicTreeVisitor<D>& visitor, bool withEmpty) {
     if (!visitor.directory(disk, directory) || visitor.stopped()) return;
     const DirectoryTree& tree = disk.tree();
     const std::optional<std::size_t> node = tree.indexOf(directory);
@@ -45,6 +48,10 @@ void walkFrom(Disk& disk, const directory_handle_t& directory, TreeVisitor& visi
 }  // namespace
 
 void walkTree(Disk& disk, const directory_handle_t& from, TreeVisitor& visitor, bool withEmpty) {
+    walkFrom(disk, from, visitor, withEmpty);
+}
+
+void walkTree(const Disk& disk, const directory_handle_t& from, ConstTreeVisitor& visitor, bool withEmpty) {
     walkFrom(disk, from, visitor, withEmpty);
 }
 

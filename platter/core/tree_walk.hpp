@@ -4,7 +4,8 @@
 // visitor of it. It goes through the tree the container walked once (Disk::tree): each directory
 // once, parents first, entries in order, every subdirectory or partition an entry holds entered
 // or refused by the container's one rule, every partition of a partition table walked as the tree
-// of its own image.
+// of its own image. A visitor that only reads walks a const container (ConstTreeVisitor); one
+// that also works on it (extracts, expands, keeps its last error) a container it may change.
 
 #include <cstdint>
 
@@ -16,32 +17,34 @@ namespace platter {
 
 class Disk;
 
-class TreeVisitor {
+// `D` is Disk or const Disk.
+template <class D>
+class BasicTreeVisitor {
 public:
-    virtual ~TreeVisitor() = default;
+    virtual ~BasicTreeVisitor() = default;
     // A directory reached: the walk's first, then each one entered. False: not its entries.
-    virtual bool directory(Disk& /*disk*/, const directory_handle_t& /*directory*/) { return true; }
+    virtual bool directory(D& /*disk*/, const directory_handle_t& /*directory*/) { return true; }
     // An entry of a directory, in order, numbered as getEntry numbers them (with the empty slots
     // a listing counts, which hold nothing): true to go into what it holds.
-    virtual bool entry(Disk& /*disk*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+    virtual bool entry(D& /*disk*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
                        const dir_entry_t& /*entry*/) {
         return true;
     }
     // An entry whose subdirectory, partition or area may not be entered, and why.
-    virtual void refused(Disk& /*disk*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+    virtual void refused(D& /*disk*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
                          const dir_entry_t& /*entry*/, block_range_fault /*fault*/) {}
     // The directory an entry holds, about to be entered: true to enter it.
-    virtual bool entering(Disk& /*disk*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+    virtual bool entering(D& /*disk*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
                           const dir_entry_t& /*entry*/, const directory_handle_t& /*inner*/) {
         return true;
     }
     // A partition of a partition table, opened as an image of its own: true to walk its tree.
-    virtual bool partition(Disk& /*host*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
-                           const dir_entry_t& /*entry*/, Disk& /*partition*/) {
+    virtual bool partition(D& /*host*/, const directory_handle_t& /*directory*/, std::uint64_t /*index*/,
+                           const dir_entry_t& /*entry*/, D& /*partition*/) {
         return true;
     }
     // Back in `directory` of `disk` from a subdirectory or partition entered from it.
-    virtual void left(Disk& /*disk*/, const directory_handle_t& /*directory*/) {}
+    virtual void left(D& /*disk*/, const directory_handle_t& /*directory*/) {}
 
     bool stopped() const { return stopped_; }
 
@@ -53,8 +56,12 @@ private:
     bool stopped_ = false;
 };
 
+using TreeVisitor = BasicTreeVisitor<Disk>;
+using ConstTreeVisitor = BasicTreeVisitor<const Disk>;
+
 // Walks the tree below `from` (with `from`) of `disk`. Entries are numbered with the empty
 // slots a listing shows when `withEmpty` is set, as getEntry(index, true) numbers them.
 void walkTree(Disk& disk, const directory_handle_t& from, TreeVisitor& visitor, bool withEmpty = true);
+void walkTree(const Disk& disk, const directory_handle_t& from, ConstTreeVisitor& visitor, bool withEmpty = true);
 
 }  // namespace platter

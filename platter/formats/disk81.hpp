@@ -47,6 +47,8 @@ public:
     block_range_fault areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const override;
     // A partition whose header links to no directory block.
     std::vector<std::string> directoryNotes(const directory_handle_t& directory) const override;
+    block_role layoutRole(const directory_handle_t& directory, const track_sector_t& block,
+                          walk_kind kind) const override;
     std::uint64_t blockOffset(const track_sector_t& block) const override;
     bool nextDirectorySector(track_sector_t& block) override;
     bool sizeRange(std::uint64_t& min, std::uint64_t& max, std::uint64_t& current) override;

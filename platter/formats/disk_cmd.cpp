@@ -74,6 +74,13 @@ void DiskD2M::parseImage() {
         markSizeUnknown();
 }
 
+std::uint8_t DiskD2M::errorByteAt(std::uint64_t offset) const {
+    if (!errorBytesLoaded()) return 0;
+    const bytes_t& table = errorBytes();
+    const std::uint64_t index = offset / kBlockSize;
+    return index < table.size() ? table[index] : 0;
+}
+
 std::uint64_t DiskD2M::imageBytes() const {
     if (layout_.imageBytes != 0) return layout_.imageBytes;
     return std::max(providerSize(), blockOffset(layout_.systemHeader) + kBlockSize);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platter/core/disk.hpp"
+#include "platter/core/recorded_reads.hpp"
 #include "platter/formats/cmd_partition_entry.hpp"
 #include "platter/formats/partition_host.hpp"
 
@@ -31,7 +32,7 @@ struct cmd_layout_t {
 // A CMD FD2000 image (D2M), and the base of the other CMD images: tracks of 256 sectors, no
 // files of its own but a partition table, whose entries open as images of their own kind
 // (1541, 1571, 1581 or native) over the image's bytes. Listing the image lists the table.
-class DiskD2M : public Disk {
+class DiskD2M : public Disk, private RecordedReads {
 public:
     static constexpr std::uint64_t kTrackBytes = 65536;
     static constexpr std::uint64_t kSectors = 256;
@@ -135,6 +136,12 @@ private:
                                           bool format, std::uint32_t formatArg) const;
 
     cmd_layout_t layout_;
+
+private:
+    // A floppy's error bytes, one a block in the order of its bytes, which its partitions read through.
+    std::uint8_t errorByteAt(std::uint64_t offset) const override;
+
+public:
     // The partitions open, shared with whoever opened them: a cache of views of the image.
     mutable PartitionHost partitions_{*this};
 };

@@ -23,8 +23,9 @@ struct extent_t {
 
 template <class View>
 std::shared_ptr<Disk> openView(PartitionHost& host, DataProvider& bytes, const cmd_partition_t& partition,
-                               const std::filesystem::path& path, bool format, std::uint32_t formatArg) {
-    std::shared_ptr<View> view = attachView<View>(host, bytes, partition.startByte(), partition.bytes(), path);
+                               const std::filesystem::path& path, const RecordedReads* reads, bool format,
+                               std::uint32_t formatArg) {
+    std::shared_ptr<View> view = attachView<View>(host, bytes, partition.startByte(), partition.bytes(), path, reads);
     if (format && !view->formatInPlace(formatArg)) return nullptr;
     return view;
 }
@@ -133,11 +134,13 @@ std::shared_ptr<Disk> DiskD2M::attachPartition(const cmd_partition_t& partition,
     DataProvider* bytes = dataProvider();
     if (!bytes) return nullptr;
     const path where = imagePath() / petsciiNameToString(name, true);
+    // A hard disk keeps no error bytes.
+    const RecordedReads* reads = layout_.imageBytes != 0 ? this : nullptr;
     switch (partition.type) {
-        case kNativeType: return openView<PartNP>(partitions_, *bytes, partition, where, format, formatArg);
-        case 2: return openView<Part41>(partitions_, *bytes, partition, where, format, formatArg);
-        case 3: return openView<Part71>(partitions_, *bytes, partition, where, format, formatArg);
-        case 4: return openView<Part81>(partitions_, *bytes, partition, where, format, formatArg);
+        case kNativeType: return openView<PartNP>(partitions_, *bytes, partition, where, reads, format, formatArg);
+        case 2: return openView<Part41>(partitions_, *bytes, partition, where, reads, format, formatArg);
+        case 3: return openView<Part71>(partitions_, *bytes, partition, where, reads, format, formatArg);
+        case 4: return openView<Part81>(partitions_, *bytes, partition, where, reads, format, formatArg);
         default: return nullptr;
     }
 }

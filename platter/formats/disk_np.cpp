@@ -99,7 +99,15 @@ block_range_fault DiskNP::areaFault(const directory_handle_t& directory, const d
     const std::uint8_t* bytes = blockData(header);
     if (!bytes) return block_range_fault::none;
     const track_sector_t first = makeBlock(bytes[0], bytes[1]);
-    return directory.startsEnclosing(first) ? block_range_fault::enclosingStart : block_range_fault::none;
+    if (directory.startsEnclosing(first)) return block_range_fault::enclosingStart;
+    // It records its own block and its parent's header (zero: nothing), which tell a header
+    // entered from another directory than its own. The place of its entry goes stale as entries
+    // move within a directory and tells nothing.
+    const auto names = [&](std::size_t at, const track_sector_t& block) {
+        return (bytes[at] != 0 || bytes[at + 1] != 0) && makeBlock(bytes[at], bytes[at + 1]) != block;
+    };
+    if (names(kSelfAt, header) || names(kParentAt, headerOf(directory))) return block_range_fault::foreignHeader;
+    return block_range_fault::none;
 }
 
 bool DiskNP::isValidBlock(const track_sector_t& block) const {

@@ -52,8 +52,20 @@ public:
     bool formatInPlace(std::uint32_t formatArg) { return Base::formatImage(formatArg); }
     PartitionTie& tie() { return tie_; }
 
+    // A block's error byte is its host's, whose blocks these are.
+    void readThrough(const RecordedReads* host, std::uint64_t start) {
+        hostReads_ = host;
+        hostStart_ = start;
+    }
+    std::uint8_t errorCode(const track_sector_t& block) override {
+        if (!hostReads_ || !this->isValidBlock(block)) return Base::errorCode(block);
+        return hostReads_->errorByteAt(hostStart_ + this->blockOffset(block));
+    }
+
 private:
     PartitionTie tie_{*this};
+    const RecordedReads* hostReads_ = nullptr;
+    std::uint64_t hostStart_ = 0;
 };
 
 using Part41 = PartView<Disk41>;
@@ -62,12 +74,14 @@ using Part81 = PartView<Disk81>;
 using PartNP = PartView<DiskNP>;
 
 // Opens a view of class `View` over the partition of `size` bytes at byte `start` of the host's
-// bytes and records it with the host.
+// bytes, read through what the host records of its blocks' reads (`reads`, when it records
+// any), and records it with the host.
 template <class View>
 std::shared_ptr<View> attachView(PartitionHost& host, DataProvider& bytes, std::uint64_t start, std::uint64_t size,
-                                 const std::filesystem::path& path) {
+                                 const std::filesystem::path& path, const RecordedReads* reads) {
     auto view = std::make_shared<View>();
-    view->adoptDataProvider(std::make_unique<PassThruDataProvider>(bytes, start, view->windowSize(size)));
+    view->readThrough(reads, start);
+    view->adoptDataProvider(std::make_unique<PassThruDataProvider>(bytes, start, view->windowSize(size), reads));
     view->open(path, false, false);
     view->setPathForFormat(path);
     host.add(view, view->tie(), start);

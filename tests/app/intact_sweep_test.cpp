@@ -37,6 +37,7 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"archive/stored_end_early.lzh", "bytes after the end mark"},
     {"bam/errors.d64", "error bytes record failed reads of the directory"},
     {"cmd/big_into_root.hdd", "a file's block list names the root directory's sector"},
+    {"cmd/errors.d1m", "error bytes record failed reads of a partition's directory and of a file"},
     {"cmd/hello_into_sub.dnp", "a file's chain runs into a subdirectory's header"},
     {"cmd/sub_loops.d1m", "a subdirectory whose header links to its partition's root"},
     {"cmd/sub_unlinked.dnp", "a subdirectory whose header links to no directory block"},

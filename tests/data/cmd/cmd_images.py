@@ -68,13 +68,21 @@ class Dnp:
         return block
 
     def add_entry(self, directory, entry):
-        """Writes a 32-byte entry into the first free slot of a one-block directory; returns its offset."""
-        raw = self.get(*directory)
-        for k in range(8):
-            if raw[k * 32 + 2] == 0:
-                self.put(*directory, entry[2:], k * 32 + 2)
-                return k * 32
-        raise ValueError("directory block full")
+        """Writes a 32-byte entry into the first free slot of a directory, linking on a new block
+        when every block is full; returns the block and the entry's offset in it."""
+        block = directory
+        while True:
+            raw = self.get(*block)
+            for k in range(8):
+                if raw[k * 32 + 2] == 0:
+                    self.put(*block, entry[2:], k * 32 + 2)
+                    return block, k * 32
+            if raw[0] == 0:
+                following = self.new_directory_block()
+                self.put(*block, bytes(following))
+                block = following
+            else:
+                block = (raw[0], raw[1])
 
     def add_file(self, directory, name, contents, file_type=0x82):
         blocks = [self.allocate() for _ in range(max(1, -(-len(contents) // 254)))]
@@ -98,7 +106,7 @@ class Dnp:
         entry[3:5] = bytes(header)
         entry[5:21] = cbm_name(name)
         entry[30:32] = (2).to_bytes(2, "little")
-        offset = self.add_entry(directory, entry)
+        block, offset = self.add_entry(directory, entry)
         raw = bytearray(256)
         raw[0:2] = bytes(first)
         raw[2] = ord("H")
@@ -107,7 +115,7 @@ class Dnp:
         raw[0x16:0x18] = b"SD"
         raw[0x20:0x22] = bytes(header)
         raw[0x22:0x24] = bytes(parent_header)
-        raw[0x24:0x26] = bytes(directory)
+        raw[0x24:0x26] = bytes(block)
         raw[0x26] = offset + 2
         self.put(*header, raw)
         return first

@@ -17,6 +17,9 @@ copies, damaged/NAME.dnp, one edit each:
   sib_into_c: SIB's directory block links on to C's directory block (its cousin's child's).
   loop_parent, loop_grandparent, loop_root: C's header links to B's, A's, the root's directory.
   loop_self: C's entry names B's header, the header of the directory it stands in.
+  a_into_b: A's header links to B's directory block: C, listed in it, records B as its parent.
+wide.dnp: a 1-track DNP "WIDE" whose root holds FILE1-FILE9 (100 bytes, seeds 1-9) and W, whose
+entry stands in the root's second directory block; W holds INNER (200 bytes, seed 10).
 geos.dnp: a 1-track DNP "GEOS" holding SMALL VLIR and OTHER VLIR (both ../geos/small.cvt), SEQ
 DATA (../geos/seq.cvt) and SUB, which holds the same three. Its damaged copies, damaged/NAME.dnp,
 each make one edit (GEOS_EDITS) in the root and in SUB alike:
@@ -25,6 +28,8 @@ each make one edit (GEOS_EDITS) in the root and in SUB alike:
   index_into_index: SMALL VLIR's index starts record 2 at OTHER VLIR's index block.
   seq_into_info: SEQ DATA's first block links to SMALL VLIR's info block.
   shared_info: OTHER VLIR's entry names SMALL VLIR's info block.
+  seq_at_index, index_at_seq (root only): SEQ DATA's entry starts at SMALL VLIR's index block,
+    OTHER VLIR's entry at SEQ DATA's first data block.
 native.d1m: a CMD FD image of twelve native partitions: INTO B, INTO C, SHARED, LOOP PARENT,
 LOOP GRAND, LOOP ROOT and LOOP SELF hold deep.dnp, the other five geos.dnp, each under its
 edit's name (REC INDEX, REC INFO, INDEX INDEX, SEQ INFO, SHARED INFO); damaged/native.d1m makes
@@ -32,6 +37,17 @@ in each partition the edit its name says.
 parts.d81: a blank D81 (cc1541) with five 1581 partitions of 120 blocks, P1-P5 from track 50,
 each holding SMALL VLIR, OTHER VLIR and SEQ DATA; damaged/parts.d81 makes in P1-P5 the five
 GEOS edits in order.
+nested.d81: a blank D81 (cc1541) with the partition OUTER (tracks 50-69), which holds HELLO (300
+bytes, seed 1) and the partitions TWO (tracks 52-54, holding FOUR, 400 bytes, seed 5, and rows of
+directory art at 40/3, 50/0 and 52/0: DEL entries of no blocks) and MIDDLE
+(tracks 58-67, holding THREE, 400 bytes, seed 4, and the partition INNER, tracks 60-64, which
+holds SMALL VLIR and RECORDS, a REL file of 100 records of 30 bytes, seed 9). Its damaged copies,
+damaged/nested_NAME.d81, one edit each:
+  inner_into_outer: INNER's directory block links to OUTER's.
+  outer_into_inner: HELLO's first block links to INNER's header.
+  middle_into_inner: MIDDLE's directory block links to INNER's.
+  rel_into_outer: RECORDS' first block links to OUTER's first BAM block.
+  vlir_into_two: SMALL VLIR's record 0 links to TWO's directory block.
 cfs.hdd: an IDE64 image of fourteen CFS partitions, each holding HELLO (PRG, 300 bytes, seed 1),
 OTHER (PRG, 600 bytes, seed 7), D1 and SIB; D1 holds ONE (100 bytes, seed 2), D2 and D2B; D2
 holds TWO (100 bytes, seed 3) and D3; D3 holds THREE (100 bytes, seed 4) and LOOP, which names
@@ -203,8 +219,18 @@ def deep_tree():
         "loop_grandparent": (dnp.offset(*header_of(c)), bytes(a)),
         "loop_root": (dnp.offset(*header_of(c)), bytes(root)),
         "loop_self": (entry_offset(dnp, b, "C") + 3, bytes(header_of(b))),
+        "a_into_b": (dnp.offset(*header_of(a)), bytes(b)),
     }
     return dnp, edits
+
+
+def wide_tree():
+    dnp = Dnp(1, "WIDE")
+    for k in range(9):
+        dnp.add_file(dnp.root, "FILE%d" % (k + 1), pattern(100, k + 1))
+    w = dnp.add_subdirectory(dnp.root, (1, 1), "W")
+    dnp.add_file(w, "INNER", pattern(200, 10))
+    return dnp
 
 
 def geos_tree(small, seq):
@@ -213,32 +239,39 @@ def geos_tree(small, seq):
     sub = dnp.add_subdirectory(dnp.root, (1, 1), "SUB")
     sub_files = geos_files(dnp, sub, small, seq)
     root_edits, sub_edits = geos_edits(dnp, dnp.root, root_files), geos_edits(dnp, sub, sub_files)
-    return dnp, {name: [root_edits[name], sub_edits[name]] for name in GEOS_EDITS}
+    edits = {name: [root_edits[name], sub_edits[name]] for name in GEOS_EDITS}
+    # Entries whose first block is another file's in another shape, in the root only.
+    edits["seq_at_index"] = [(entry_offset(dnp, dnp.root, "SEQ DATA") + 3, bytes(root_files["SMALL VLIR"][0]))]
+    edits["index_at_seq"] = [(entry_offset(dnp, dnp.root, "OTHER VLIR") + 3, bytes(root_files["SEQ DATA"][0]))]
+    return dnp, edits
 
 
 # 1581 partitions.
 
 class D81Partition:
-    """A 1581 partition of whole tracks from `track` in a D81 image: its header, two BAM blocks and
-    first directory block on its first track, its tracks marked used in the disk's BAM."""
+    """A 1581 partition of whole tracks from `track` in a D81 image, or in the area of the partition
+    `parent`: its header, two BAM blocks and first directory block on its first track, its tracks
+    marked used in the BAM of the disk or of its parent (and taken from the parent's free blocks)."""
 
-    def __init__(self, image, track, tracks, name):
+    def __init__(self, image, track, tracks, name, parent=None):
         self.data = image
         self.track = track
-        for t in range(track, track + tracks):
-            for s in range(40):
-                d81_mark(image, 40, t, s, False)
+        area = [(t, s) for t in range(track, track + tracks) for s in range(40)]
+        for block in area:
+            if parent:
+                parent.take(block)
+            else:
+                d81_mark(image, 40, *block, False)
         header = bytes((track, 3, ord("D"), 0)) + cbm_name(name) + b"\xa0\xa0PA\xa03D\xa0\xa0"
         self.put(track, 0, header)
         self.put(track, 1, bytes((track, 2, ord("D"), 0xBB)) + b"PA" + bytes((0xC0,)))
         self.put(track, 2, bytes((0, 0xFF, ord("D"), 0xBB)) + b"PA" + bytes((0xC0,)))
-        for t in range(track, track + tracks):
-            for s in range(40):
-                d81_mark(image, track, t, s, True)
+        for block in area:
+            d81_mark(image, track, *block, True)
         self.root = (track, 3)
         self.put(track, 3, bytes((0, 0xFF)))
-        self.free = [(t, s) for t in range(track, track + tracks) for s in range(40)][4:]
-        for block in [(track, s) for s in range(4)]:
+        self.free = area[4:]
+        for block in area[:4]:
             d81_mark(image, track, *block, False)
 
     def offset(self, t, s):
@@ -247,9 +280,13 @@ class D81Partition:
     def put(self, t, s, raw):
         self.data[self.offset(t, s):self.offset(t, s) + len(raw)] = raw
 
-    def allocate(self):
-        block = self.free.pop(0)
+    def take(self, block):
+        self.free.remove(block)
         d81_mark(self.data, self.track, *block, False)
+
+    def allocate(self):
+        block = self.free[0]
+        self.take(block)
         return block
 
     def add_entry(self, directory, entry):
@@ -260,23 +297,85 @@ class D81Partition:
                 return k * 32
         raise ValueError("directory block full")
 
+    def add_partition(self, track, tracks, name):
+        """A partition inside this one's area, its entry in this one's directory."""
+        inner = D81Partition(self.data, track, tracks, name, self)
+        self.add_entry(self.root, bytes((0, 0, 0x85, track, 0)) + cbm_name(name) + bytes(9) +
+                       (40 * tracks).to_bytes(2, "little"))
+        return inner
 
-def add_d81_partition_entry(image, slot, track, name):
+
+def add_d81_partition_entry(image, slot, track, name, tracks=3):
     e = d81_offset(40, 3) + slot * 32
-    image[e + 2:e + 32] = bytes((0x85, track, 0)) + cbm_name(name) + bytes(9) + bytes((120, 0))
+    image[e + 2:e + 32] = bytes((0x85, track, 0)) + cbm_name(name) + bytes(9) + (40 * tracks).to_bytes(2, "little")
+
+
+def blank_d81(name):
+    with tempfile.TemporaryDirectory() as tmp:
+        blank = os.path.join(tmp, "blank.d81")
+        subprocess.run(["cc1541", "-q", "-n", name, "-i", "81", blank], check=True, stdout=subprocess.DEVNULL)
+        return bytearray(open(blank, "rb").read())
 
 
 def geos_partitions(small, seq):
-    with tempfile.TemporaryDirectory() as tmp:
-        blank = os.path.join(tmp, "blank.d81")
-        subprocess.run(["cc1541", "-q", "-n", "geos parts", "-i", "81", blank], check=True, stdout=subprocess.DEVNULL)
-        image = bytearray(open(blank, "rb").read())
+    image = blank_d81("geos parts")
     edits = []
     for k, name in enumerate(GEOS_EDITS):
         track = 50 + 3 * k
         part = D81Partition(image, track, 3, "P%d" % (k + 1))
         add_d81_partition_entry(image, k, track, "P%d" % (k + 1))
         edits.append(geos_edits(part, part.root, geos_files(part, part.root, small, seq))[name])
+    return bytes(image), edits
+
+
+def place_rel(area, directory, name, contents, length):
+    """A REL file of records of `length` bytes, its side sectors behind a super side sector as a
+    1581 keeps them; returns its data blocks, side sectors and super side sector."""
+    data = write_chain(area, contents)
+    sides = [area.allocate() for _ in range(-(-len(data) // 120))]
+    for k, side in enumerate(sides):
+        pointers = data[120 * k:120 * (k + 1)]
+        link = sides[k + 1] if k + 1 < len(sides) else (0, 15 + 2 * len(pointers))
+        group = b"".join(map(bytes, sides[k - k % 6:k - k % 6 + 6])).ljust(12, b"\0")
+        block = bytes(link) + bytes((k % 6, length)) + group + b"".join(map(bytes, pointers))
+        area.put(*side, block.ljust(256, b"\0"))
+    super_side = area.allocate()
+    area.put(*super_side, (bytes(sides[0]) + bytes((254,)) + b"".join(map(bytes, sides[::6]))).ljust(256, b"\0"))
+    blocks = len(data) + len(sides) + 1
+    area.add_entry(directory, bytes((0, 0, 0x84)) + bytes(data[0]) + cbm_name(name) + bytes(super_side) +
+                   bytes((length,)) + bytes(6) + blocks.to_bytes(2, "little"))
+    return data, sides, super_side
+
+
+def nested_partitions(small):
+    """OUTER (tracks 50-69) holding HELLO, TWO (tracks 52-54, holding FOUR) and MIDDLE (tracks
+    58-67, holding THREE and INNER, tracks 60-64, which holds SMALL VLIR and RECORDS, a REL file);
+    the edits of its damaged copies by name."""
+    image = blank_d81("nested parts")
+    outer = D81Partition(image, 50, 20, "OUTER")
+    add_d81_partition_entry(image, 0, 50, "OUTER", 20)
+    two = outer.add_partition(52, 3, "TWO")
+    middle = outer.add_partition(58, 10, "MIDDLE")
+    inner = middle.add_partition(60, 5, "INNER")
+    hello = write_chain(outer, pattern(300, 1))
+    outer.add_entry(outer.root, bytes((0, 0, 0x82)) + bytes(hello[0]) + cbm_name("HELLO") + bytes(9) +
+                    len(hello).to_bytes(2, "little"))
+    for area, name, seed in ((two, "FOUR", 5), (middle, "THREE", 4)):
+        chain = write_chain(area, pattern(400, seed))
+        area.add_entry(area.root, bytes((0, 0, 0x82)) + bytes(chain[0]) + cbm_name(name) + bytes(9) +
+                       len(chain).to_bytes(2, "little"))
+    # Directory art at the disk's directory, OUTER's header and TWO's own.
+    for block in ((40, 3), (50, 0), (52, 0)):
+        two.add_entry(two.root, bytes((0, 0, 0x80)) + bytes(block) + cbm_name("----------------") + bytes(11))
+    vlir = place_geos(inner, inner.root, small)
+    rel = place_rel(inner, inner.root, "RECORDS", pattern(3000, 9), 30)
+    edits = {
+        "inner_into_outer": (d81_offset(*inner.root), bytes(outer.root)),
+        "outer_into_inner": (d81_offset(*hello[0]), bytes((inner.track, 0))),
+        "middle_into_inner": (d81_offset(*middle.root), bytes(inner.root)),
+        "rel_into_outer": (d81_offset(*rel[0][0]), bytes((outer.track, 1))),
+        "vlir_into_two": (d81_offset(*vlir[2][0]), bytes(two.root)),
+    }
     return bytes(image), edits
 
 
@@ -368,9 +467,10 @@ def main():
     write("deep.dnp", deep.data)
     for name, edit in deep_edits.items():
         write("damaged/%s.dnp" % name, patched(deep.data, [edit]))
+    write("wide.dnp", wide_tree().data)
     geos, geos_edit_pairs = geos_tree(small, seq)
     write("geos.dnp", geos.data)
-    for name in GEOS_EDITS:
+    for name in GEOS_EDITS + ("seq_at_index", "index_at_seq"):
         write("damaged/%s.dnp" % name, patched(geos.data, geos_edit_pairs[name]))
 
     intact, damaged = CmdFloppy("d1m"), CmdFloppy("d1m")
@@ -388,6 +488,10 @@ def main():
     d81, d81_edits = geos_partitions(small, seq)
     write("parts.d81", d81)
     write("damaged/parts.d81", patched(d81, d81_edits))
+    nested, nested_edits = nested_partitions(small)
+    write("nested.d81", nested)
+    for name, edit in nested_edits.items():
+        write("damaged/nested_%s.d81" % name, patched(nested, [edit]))
 
     hdd, hdd_edits = cfs_image()
     write("cfs.hdd", hdd)

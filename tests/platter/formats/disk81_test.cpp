@@ -61,6 +61,33 @@ TEST(Disk81Partition, HeaderThatLinksToNoDirectoryIsNotedOfThePartition) {
     EXPECT_TRUE(D81Image::fromFixture("d81/c.d81").disk->damage().directoryNotes.empty());
 }
 
+// A partition made inside a partition's area is its child, two and three levels deep: entered
+// silently, its files read whole, and the image may be saved. Its directory keeps to its first
+// track: a header or directory block that links off it leaves the partition's directory.
+TEST(Disk81Partition, PartitionsNestedInAPartitionsAreaAreItsChildren) {
+    D81Image image = D81Image::fromFixture("tree/nested.d81");
+    const Disk& disk = *image.disk;
+    const auto child = [&](const directory_handle_t& directory, std::uint64_t index) {
+        const entered_directory_t entered = disk.enter(directory, disk.entries(directory).entry(index, false)->entry);
+        EXPECT_EQ(entered.fault, block_range_fault::none);
+        return entered.directory.value_or(disk.root());
+    };
+    const directory_handle_t outer = child(disk.root(), 0);
+    EXPECT_EQ(child(outer, 0).depth, 2u);
+    const directory_handle_t inner = child(child(outer, 1), 0);
+    EXPECT_EQ(inner.depth, 3u);
+    const entry_read_t records = disk.readEntry(inner, disk.entries(inner).entry(1, false)->entry);
+    EXPECT_TRUE(records.whole());
+    EXPECT_EQ(records.bytes, patternBytes(3000, 9));
+    EXPECT_TRUE(disk.damageBeforeSave().maySave());
+
+    D81Image linked = D81Image::fromFixture("tree/damaged/nested_middle_into_inner.d81");
+    const Disk& damaged = *linked.disk;
+    const directory_handle_t middle = child(child(damaged.root(), 0), 1);
+    EXPECT_EQ(damaged.entries(middle).stop.end, chain_end::leaves);
+    EXPECT_FALSE(damaged.damageBeforeSave().maySave());
+}
+
 TEST(Disk81Partition, AnAreaThatIsNotTheImagesIsRefusedWhole) {
     D81Image image = D81Image::fromFixture("d81/bad_parts.d81");
     Disk81& disk = *image.disk;

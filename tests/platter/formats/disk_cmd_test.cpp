@@ -144,6 +144,35 @@ TEST(DiskD2M, FixturePartitionsListAndReadLikeTheirImages) {
     expectListsAlike(*partNP, dnp);
 }
 
+// A floppy's error bytes hold for its partitions' blocks: one the host marks as a failed read
+// holds no data through the partition and gives the host's code; the blocks around it read.
+TEST(DiskD2M, PartitionsReadTheirBlocksThroughTheHostsErrorBytes) {
+    bytes_t bytes = test_support::readFixture("cmd/k.d1m");
+    const std::size_t image = bytes.size();
+    bytes.resize(image + image / 256, 1);
+    constexpr std::uint8_t kChecksumError = 5;  // error 23
+    constexpr std::uint64_t kGamesDirectory = 358 * 256;    // GAMES (from byte 0): its 18/1
+    constexpr std::uint64_t kNativeHello = 400 * 512 + 35 * 256;  // NAT (from unit 400): HELLO's 1/35
+    for (const std::uint64_t at : {kGamesDirectory, kNativeHello}) bytes[image + at / 256] = kChecksumError;
+    const auto disk = fixtureD1m(bytes);
+
+    const std::shared_ptr<Disk> games = disk->openPartition(entryAt(*disk, 1));
+    ASSERT_NE(games, nullptr);
+    EXPECT_FALSE(games->isBlockReadable(makeBlock(18, 1)));
+    EXPECT_EQ(games->errorCode(makeBlock(18, 1)), kChecksumError);
+    EXPECT_TRUE(games->isBlockReadable(makeBlock(18, 2)));
+    EXPECT_EQ(games->errorCode(makeBlock(18, 2)), 1);
+    const chain_stop_t stop = games->directoryStop(games->root());
+    EXPECT_EQ(stop.end, chain_end::unreadable);
+    EXPECT_EQ(stop.to, makeBlock(18, 1));
+
+    const std::shared_ptr<Disk> native = disk->openPartition(entryAt(*disk, 2));
+    ASSERT_NE(native, nullptr);
+    const DirectoryListing& root = native->entries(native->root());
+    EXPECT_EQ(native->readEntry(native->root(), root.entry(0, false)->entry).outcome, read_outcome::unreadable);
+    EXPECT_TRUE(native->readEntry(native->root(), root.entry(1, false)->entry).whole());
+}
+
 // A D2M written from the published layout, independent of the class: the system header on
 // drive track 81 sector 5, the table from its sector 8 (links relative to 80/8), each image at
 // its start unit of 512 bytes.

@@ -208,9 +208,9 @@ TEST(DiskNP, HeaderThatLinksToNoDirectoryIsNotedOfItsDirectory) {
     EXPECT_TRUE(disk->entries(subdirectory(*disk)).slots().empty());
 }
 
-// Five hundred subdirectories whose headers all link to SUB's directory block, listed after
-// SUB in a root directory of 65 blocks: the block is none of theirs, so every one of them, SUB
-// too, stops there and lists nothing.
+// Five hundred subdirectories whose headers (each naming its own block) all link to SUB's
+// directory block, listed after SUB in a root directory of 65 blocks: the block is none of theirs,
+// so every one of them, SUB too, stops there and lists nothing.
 TEST(DiskNP, ManySubdirectoriesOnOneDirectoryBlockAllStopThere) {
     bytes_t bytes = test_support::readFixture("cmd/x.dnp");
     bytes.resize(4 * kTrack);
@@ -231,6 +231,8 @@ TEST(DiskNP, ManySubdirectoriesOnOneDirectoryBlockAllStopThere) {
             bytes[at + 32 * k + 5] = static_cast<std::uint8_t>('A' + header % 26);
             bytes[at + 32 * k + 6] = static_cast<std::uint8_t>('A' + header / 26 % 26);
             copy(offsetOf(1, 37), offsetOf(3 + header / 256, header % 256), 256);
+            bytes[offsetOf(3 + header / 256, header % 256) + 0x20] = static_cast<std::uint8_t>(3 + header / 256);
+            bytes[offsetOf(3 + header / 256, header % 256) + 0x21] = static_cast<std::uint8_t>(header % 256);
         }
         bytes[at] = block + 1 < kBlocks ? 2 : 0;
         bytes[at + 1] = block + 1 < kBlocks ? static_cast<std::uint8_t>(block + 1) : 255;

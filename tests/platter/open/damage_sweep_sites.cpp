@@ -289,8 +289,14 @@ private:
             child.outside = outsideArea(disk, entry);
             levels_[id].area = blockOfRun(disk, entry, static_cast<std::int64_t>(entry.blockCount()) - 1);
         }
-        if (const std::optional<std::size_t> header = offsetOf(disk, inner->header))
+        if (const std::optional<std::size_t> header = offsetOf(disk, inner->header)) {
             links(child, "header", *header, inner->header, name, false);
+            // A native subdirectory's header records its own block and its parent's header.
+            if (disk.hasNativeSubdirectories()) {
+                links(child, "header own field", *header + 0x20, inner->header, name, false, false);
+                links(child, "header parent field", *header + 0x22, inner->header, name, false, false);
+            }
+        }
         walkLevel(child, depth + 1);
     }
 

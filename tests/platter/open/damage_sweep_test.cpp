@@ -117,6 +117,7 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"tree/deep.dnp", cbmDos()},
         {"tree/geos.dnp", cbmDos()},
         {"tree/parts.d81", cbmDos()},
+        {"tree/nested.d81", cbmDos()},
         {"d8b/files.d8b", cbmDos()},
         {"dfi/files.dfi", cbmDos()},
         {"core/hello.p00", {cuts(kKindSizes), appendedJunk}, kPc64Undetectable},
@@ -184,8 +185,9 @@ const std::map<row_key_t, std::string>& knownFailures() {
         const std::string skipsBelow =
             "the one pointer to a directory's first block (its header's link, a CFS directory's link from a block "
             "that holds no entries, a subdirectory entry's header) pointed into a directory below, or into a file "
-            "there: the directories and files between are reached by nothing, and only the BAM or a DNP header's "
-            "parent fields, which no reader checks, tell";
+            "there: the directories and files between are reached by nothing, and the files it reaches are read as "
+            "its own; a DNP subdirectory header's own and parent fields name a subdirectory entered so, but no field "
+            "of a file says where it belongs, and only the BAM, which no reader checks, tells";
         const std::string sharesFile =
             "a CFS file entry's first sector pointed at another file's block list: two entries that share their "
             "first block share one file, as real disks do on purpose, and the file it named is reached by nothing; "
@@ -207,12 +209,8 @@ const std::map<row_key_t, std::string>& knownFailures() {
             {dnpTrees, {"header", "subdirectory header"}, intoBelow, skipsBelow},
             {{"cmd/x.dnp", "tree/geos.dnp"}, {"header"}, intoChild, skipsBelow},
             {{"cmd/k.d1m"}, {"subdirectory header"}, intoBelow, skipsBelow},
-            {dnpTrees, {"entry start", "subdirectory entry start"}, {"into a directory below's header"}, skipsBelow},
-            {{"cmd/k.d1m"},
-             {"partition entry start", "subdirectory entry start"},
-             {"into a directory below's header"},
-             skipsBelow},
             {{"tree/parts.d81"}, {"partition header"}, {"into another file's index block"}, skipsBelow},
+            {{"tree/nested.d81"}, {"partition header"}, {"into another file's side sector"}, skipsBelow},
             {{"cmd/x.hdd"},
              {"directory"},
              {"into a subdirectory's directory", "into a directory below's directory", "into another file's block list"},
