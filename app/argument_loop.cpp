@@ -32,7 +32,7 @@ void ArgumentLoop::openFile(const std::string& path) {
     }
     if (!opened.disk || !onContainer) return;
     const std::string name = forge::fileName(path);
-    reportDamage(reporter_, *opened.disk, name);
+    reportDamage(reporter_, *opened.disk, name, directoryDamage);
     onContainer(*opened.disk, path);
     reportDamageFoundWhileReading(reporter_, *opened.disk, name);
 }
@@ -48,7 +48,7 @@ int ArgumentLoop::openStandardInput() {
     reporter_.report(opened.messages);
     if (opened.disk && onContainer) {
         const std::string name(forge::kStdinName);
-        reportDamage(reporter_, *opened.disk, name);
+        reportDamage(reporter_, *opened.disk, name, directoryDamage);
         onContainer(*opened.disk, name);
     }
     return reporter_.status();

@@ -10,6 +10,7 @@
 
 #include "app/file_arguments.hpp"
 #include "app/reporter.hpp"
+#include "forge/message.hpp"
 
 namespace platter {
 class Disk;
@@ -36,6 +37,10 @@ public:
     std::function<void()> afterArgument;
     // Checked after every path: true ends the loop (cat after refusing binary output).
     std::function<bool()> stopped;
+    // The level what is wrong with a container's directory itself (its walk stopped early, its
+    // header links to none) is told at: an error where the command reads that directory and
+    // fails by it.
+    forge::message_level directoryDamage = forge::message_level::warning;
 
     // 1 when a selector was refused or any error was reported, else 0.
     int run(const std::vector<std::string>& arguments);

@@ -16,6 +16,7 @@
 #include "platter/petscii/petscii_screen.hpp"
 #include "platter/render/petscii_render_txt.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,20 +38,16 @@ std::string noDataText(const platter::track_sector_t& block, std::string_view ca
 
 // What is not whole of a chain read (`blocks`, ended as `stop`), in a file's words: where and
 // why it stopped, or, where "~" cuts a chain of data, that its last block says no size and was
-// kept whole. Nothing for a whole read, and for a directory's last block, which holds entries.
+// kept whole. Nothing for a whole read.
 std::optional<std::string> chainReadProblem(const platter::Disk& disk, const platter::file_selector& node,
                                             std::span<const platter::track_sector_t> blocks,
                                             const platter::chain_stop_t& stop) {
-    const bool directory = node.kind == SelectorKind::DirectoryChain;
-    const auto subject = [&]() -> std::string {
-        if (directory) return "the directory chain";
-        return "the chain from " + chainText({platter::makeBlock(node.first, node.second)});
-    };
-    if (!stop.whole()) return chainStopText(subject(), stop);
-    if (node.wholeBlocks || directory || blocks.empty()) return std::nullopt;
+    const std::string subject = "the chain from " + chainText({platter::makeBlock(node.first, node.second)});
+    if (!stop.whole()) return chainStopText(subject, stop);
+    if (node.wholeBlocks || blocks.empty()) return std::nullopt;
     const std::span<const std::uint8_t> last = disk.blockBytes(blocks.back());
     if (last.size() < platter::Disk::kBlockSize || !platter::saysNoSize(last[1])) return std::nullopt;
-    return platter::unsizedLastBlockText(subject(), last[1], blocks.size());
+    return platter::unsizedLastBlockText(subject, last[1], blocks.size());
 }
 
 }  // namespace
@@ -81,7 +78,13 @@ int CommandCat::run(forge::getopt::Getopt& getopt) {
             reporter_.error("missing selector; 'zt cat' works with files/data inside CBM containers", Reporter::kNever);
             return false;
         }
-        return parseSelector(selector);
+        if (!parseSelector(selector)) return false;
+        // What is wrong with the top directory, told before the selection applies, fails a read of it.
+        const bool readsTop = std::ranges::any_of(selection_.selectors(), [](const platter::file_selector& node) {
+            return platter::readsDirectory(node.kind);
+        });
+        loop_.directoryDamage = readsTop ? forge::message_level::error : forge::message_level::warning;
+        return true;
     };
     loop_.onFile = [this](const std::string& path) {
         if (!refused_) loop_.openFile(path);
@@ -107,12 +110,23 @@ bool CommandCat::parseSelector(const std::string& selector) {
 }
 
 int CommandCat::processDisk(platter::Disk& disk, const std::string& path) {
-    if (!processAndReport(selection_, disk, forge::fileName(path), reporter_).ok) return 1;
+    if (!processAndReport(selection_, disk, forge::fileName(path), reporter_, true).ok) return 1;
     std::as_const(selection_).walkPreorder([&](const platter::file_selector& node) {
+        if (platter::readsDirectory(node.kind)) failAtLostDirectory(node);
         if (!node.nested) writeNode(node, path);
         return !refused_;
     });
     return 0;
+}
+
+// What a selector read from a directory whose walk stopped early, or whose header links to none,
+// is not whole, whatever it matched. The container's report told why, as an error (a block the
+// file ends before as the blocks it misses).
+void CommandCat::failAtLostDirectory(const platter::file_selector& node) {
+    const platter::selection_frame_t* frame = selection_.frameOf(node);
+    if (frame == nullptr) return;
+    const platter::disk_damage_t damage = frame->disk->damage(frame->directory);
+    if (!damage.directory.whole() || !damage.directoryNotes.empty()) reporter_.fail();
 }
 
 void CommandCat::writeNode(const platter::file_selector& node, const std::string& path) {
@@ -122,7 +136,7 @@ void CommandCat::writeNode(const platter::file_selector& node, const std::string
     switch (node.kind) {
         case SelectorKind::BlockData: writeBlocks(*disk, node.blocks, node.wholeBlocks, true); break;
         case SelectorKind::TrackData: writeTrack(*disk, node); break;
-        case SelectorKind::DirectoryChain:
+        case SelectorKind::DirectoryChain: writeDirectoryChain(*disk, frame->directory, node); break;
         case SelectorKind::BlockChain: writeChain(*disk, node, path); break;
         case SelectorKind::ByFilename:
         case SelectorKind::ByIndex:
@@ -169,7 +183,7 @@ void CommandCat::writeBlocks(platter::Disk& disk, std::span<const platter::track
 }
 
 // A chain read that stops early, or whose last block says no size where "~" cuts it, fails as
-// a file's read does; a directory stop the container's report told is not told again.
+// a file's read does.
 void CommandCat::writeChain(platter::Disk& disk, const platter::file_selector& node, const std::string& path) {
     std::vector<platter::track_sector_t> blocks;
     platter::chain_stop_t stop;
@@ -179,14 +193,18 @@ void CommandCat::writeChain(platter::Disk& disk, const platter::file_selector& n
         if (refused_) return;
         writeBlock(disk, block, node.wholeBlocks, true);
     }
-    const platter::selection_frame_t& frame = selection_.frames()[node.frame];
-    const platter::directory_handle_t& directory = frame.directory;
-    const bool toldByContainer = !stop.whole() && node.kind == SelectorKind::DirectoryChain && directory.atTop() &&
-                                 stop == disk.directoryStop(directory);
-    if (toldByContainer) {
-        reporter_.fail();
-    } else if (const std::optional<std::string> problem = chainReadProblem(disk, node, blocks, stop)) {
-        reporter_.error(placeText(framePlace(path, frame)) + ": " + *problem, Reporter::kNever);
+    if (const std::optional<std::string> problem = chainReadProblem(disk, node, blocks, stop))
+        reporter_.error(placeText(framePlace(path, selection_.frames()[node.frame])) + ": " + *problem,
+                        Reporter::kNever);
+}
+
+// The directory's chain as the directory's walk read it, to where it stopped (which the
+// container's report tells).
+void CommandCat::writeDirectoryChain(platter::Disk& disk, const platter::directory_handle_t& directory,
+                                     const platter::file_selector& node) {
+    for (const platter::track_sector_t& block : disk.entries(directory).blocks()) {
+        if (refused_) return;
+        writeBlock(disk, block, node.wholeBlocks, true);
     }
 }
 

@@ -55,6 +55,11 @@ private:
     void writeNode(const platter::file_selector& node, const std::string& path);
     void writeTrack(platter::Disk& disk, const platter::file_selector& node);
     void writeChain(platter::Disk& disk, const platter::file_selector& node, const std::string& path);
+    void writeDirectoryChain(platter::Disk& disk, const platter::directory_handle_t& directory,
+                             const platter::file_selector& node);
+    // Fails the run when the directory the node reads was lost in part: its walk stopped early,
+    // or its header links to none.
+    void failAtLostDirectory(const platter::file_selector& node);
     void writeEntries(platter::Disk& disk, const platter::selection_frame_t& frame, const platter::file_selector& node,
                       const std::string& path);
     void writeBlocks(platter::Disk& disk, std::span<const platter::track_sector_t> blocks, bool wholeBlocks,

@@ -202,6 +202,7 @@ void CommandLs::listDirectory(const std::string& path) {
 // The argument loop told the container's damage; an image that is not whole lists what it holds.
 void CommandLs::listContainer(platter::Disk& disk, const std::string& path) {
     level_ = 0;
+    archives_ = 0;
     if (g_option_deep.isSet())
         listDeep(disk, path, true);
     else
@@ -307,7 +308,6 @@ public:
     }
     bool entering(platter::Disk& /*disk*/, const platter::directory_handle_t& /*directory*/, std::uint64_t index,
                   const platter::dir_entry_t& entry, const platter::directory_handle_t& /*inner*/) override {
-        if (!ls_.mayDescend(index)) return false;
         descend(index, entry);
         return true;
     }
@@ -315,7 +315,6 @@ public:
     // listed in the table only.
     bool partition(platter::Disk& host, const platter::directory_handle_t& /*directory*/, std::uint64_t index,
                    const platter::dir_entry_t& entry, platter::Disk& partition) override {
-        if (!ls_.mayDescend(index)) return false;
         partition.setIncludeEmpty(host.includeEmpty());
         descend(index, entry);
         reportDamage(ls_.reporter_, partition, ls_.deepPlace(path_));
@@ -356,7 +355,12 @@ bool CommandLs::listDeep(platter::Disk& disk, const std::string& path, bool dire
 
 void CommandLs::listArchive(platter::Disk& disk, const platter::directory_handle_t& directory, const std::string& path,
                             std::uint64_t index, const platter::dir_entry_t& entry) {
-    if (!mayDescend(index)) return;
+    // The tree's walk enters or refuses subdirectories and partitions; archives nest to a limit
+    // of their own.
+    if (archives_ >= platter::kMaxArchiveDepth) {
+        reporter_.warning(placeText(deepPlace(path)) + ": " + platter::archiveTooDeepText(index) + "; skipping");
+        return;
+    }
     depth_ += indentStep_;
     if (!g_option_delim.isSet()) printNestingLine(index, entry);
     const platter::nested_open_t expanded = platter::openNestedContainer(disk, directory, entry);
@@ -368,7 +372,9 @@ void CommandLs::listArchive(platter::Disk& disk, const platter::directory_handle
     if (expanded.disk) {
         reportDamage(reporter_, *expanded.disk, deepPlace(path));
         ++level_;
+        ++archives_;
         listDeep(*expanded.disk, path, true);
+        --archives_;
         --level_;
     } else if (!expanded.failure.empty()) {
         reporter_.error(placeText(deepPlace(path)) + ": " + expanded.failure);
@@ -404,13 +410,6 @@ void CommandLs::warnAboutChains(const platter::Disk& disk, const platter::direct
             warn(chainStopText("the chain of entry [" + std::to_string(listed.index) + "]", listed.chainStop));
         if (listed.sideSectors) warn(sideSectorFaultText(*listed.sideSectors, listed.index));
     }
-}
-
-bool CommandLs::mayDescend(std::uint64_t index) {
-    if (level_ < platter::kMaxNestingDepth) return true;
-    reporter_.warning("entry [" + std::to_string(index) + "] nests deeper than " +
-                      std::to_string(platter::kMaxNestingDepth) + " levels; skipping");
-    return false;
 }
 
 void CommandLs::printNestingLine(std::uint64_t index, const platter::dir_entry_t& entry) const {

@@ -62,7 +62,6 @@ private:
     class DeepListing;
     void listArchive(platter::Disk& disk, const platter::directory_handle_t& directory, const std::string& path,
                      std::uint64_t index, const platter::dir_entry_t& entry);
-    bool mayDescend(std::uint64_t index);
     void warnAboutChains(const platter::Disk& disk, const platter::directory_handle_t& directory,
                          const place_of_t& placeOf, bool withDirectory);
     // Where the deep listing of the host file `path` is.
@@ -77,9 +76,11 @@ private:
     platter::Charset charset_ = platter::Charset::upperGraphics;
     std::uint64_t indentStep_ = 2;
     std::set<std::string> zipcodeSets_;
-    // Deep listing: levels below the container, and the names of the entries entered.
+    // Deep listing: levels below the container, the names of the entries entered, and the
+    // archives expanded among them.
     std::uint64_t level_ = 0;
     std::vector<std::string> within_;
+    std::uint64_t archives_ = 0;
     // What the deep listing applies inside the entries the selection picked.
     platter::CbmSelection everyEntry_;
 };

@@ -8,7 +8,8 @@
 
 namespace app {
 
-std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damage, const message_place_t& place) {
+std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damage, const message_place_t& place,
+                                             forge::message_level directoryDamage) {
     std::vector<forge::message_t> messages;
     // Worded only when there is something to say: a whole container has nothing.
     std::string prefix;
@@ -29,16 +30,18 @@ std::vector<forge::message_t> damageMessages(const platter::disk_damage_t& damag
     else if (damage.sizeUnknown)
         warn("the image's size is not one its format knows");
     for (const std::string& note : damage.notes) warn(note);
-    for (const std::string& note : damage.directoryNotes) warn(note);
+    for (const std::string& note : damage.directoryNotes) messages.push_back({directoryDamage, placed(note)});
     for (const platter::recorded_error_t& unread : damage.unreadHeaderBlocks)
         warn((unread.header ? "the header " : "the BAM ") +
              blockWithoutDataText(unread.block, errorByteText(unread.code)));
-    if (const auto text = directoryStopText(damage.directoryKind, damage.directory)) warn(*text);
+    if (const auto text = directoryStopText(damage.directoryKind, damage.directory))
+        messages.push_back({directoryDamage, placed(*text)});
     return messages;
 }
 
-void reportDamage(Reporter& reporter, const platter::Disk& disk, const message_place_t& place) {
-    reporter.report(damageMessages(disk.damage(), place));
+void reportDamage(Reporter& reporter, const platter::Disk& disk, const message_place_t& place,
+                  forge::message_level directoryDamage) {
+    reporter.report(damageMessages(disk.damage(), place, directoryDamage));
 }
 
 void reportDamageFoundWhileReading(Reporter& reporter, const platter::Disk& disk, const std::string& name) {

@@ -89,7 +89,9 @@ class Disk {
 public:
     static constexpr std::uint64_t kBlockSize = 256;
     static constexpr std::uint64_t kEntriesPerBlock = 8;
-    // Nested directory recursion stops here with kErrDirectoryLoop.
+    // The one depth limit of a tree: subdirectories and partitions lie at most this many levels
+    // below the top (deeper ones are refused, tooDeep); nested directory recursion stops here
+    // with kErrDirectoryLoop.
     static constexpr std::size_t kMaxDirectoryDepth = 64;
 
     using path = std::filesystem::path;
@@ -688,6 +690,12 @@ protected:
     void setHeaderBlock(const track_sector_t& block) { headerBlock_ = block; }
     void setDirectoryStart(const track_sector_t& block) {
         top_.start = block;
+        if (current_.atTop()) current_ = top_;
+    }
+    // An image that is a partition of a partition table lies a level below the table: its
+    // directories count from there toward kMaxDirectoryDepth.
+    void setPartitionOfTable() {
+        top_.depth = 1;
         if (current_.atTop()) current_ = top_;
     }
     void setHighestFileType(int type) { highestFileType_ = type; }

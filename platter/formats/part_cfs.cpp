@@ -103,7 +103,10 @@ void appendDeinterleaved(std::span<const std::uint8_t> sector, Disk::bytes_t& ou
 }  // namespace
 
 // Every CBM type stands in its listings: those above 5 show the entry's own type letters.
-PartCFS::PartCFS() { setHighestFileType(7); }
+PartCFS::PartCFS() {
+    setHighestFileType(7);
+    setPartitionOfTable();
+}
 
 void PartCFS::attach(DataProvider& image, std::uint64_t start, std::uint64_t end, std::uint64_t rootSector,
                      const path& where) {

@@ -22,6 +22,7 @@ template <class Base>
 class PartView : public Base {
 public:
     PartView() {
+        this->setPartitionOfTable();
         if constexpr (std::is_same_v<Base, Disk41>) this->keepTracksOfSize();
     }
 

@@ -52,6 +52,11 @@ open_result_t openByEntryName(const Disk& disk, const directory_handle_t& direct
 
 }  // namespace
 
+std::string archiveTooDeepText(std::uint64_t index) {
+    return "the archive of entry [" + std::to_string(index) + "] nests deeper than " +
+           std::to_string(kMaxArchiveDepth) + " archive levels";
+}
+
 nested_kind nestedKindOf(const Disk& disk, const dir_entry_t& entry) {
     if (disk.hasPartitionTable()) return nested_kind::partition;
     if (disk.holdsDirectory(entry)) return nested_kind::directory;

@@ -4,6 +4,7 @@
 // zipcode set expanded from the entry's data.
 
 #include <cstdint>
+#include <string>
 
 #include "platter/core/dir_entry.hpp"
 #include "platter/core/directory_handle.hpp"
@@ -13,8 +14,14 @@ namespace platter {
 
 class Disk;
 
-// Nesting stops this many levels below the container a command opened.
-inline constexpr std::uint64_t kMaxNestingDepth = 16;
+// Archives and zipcode sets expanded one inside another stop this many deep below the container
+// a command opened. Subdirectories and partitions are no archive levels: they count toward the
+// tree's own limit, Disk::kMaxDirectoryDepth.
+inline constexpr std::uint64_t kMaxArchiveDepth = 16;
+
+// Why the archive an entry holds is not expanded: "the archive of entry [3] nests deeper than 16
+// archive levels".
+std::string archiveTooDeepText(std::uint64_t index);
 
 // What an entry holds, told from its type and name without reading its data.
 enum class nested_kind { file, directory, partition, archive };

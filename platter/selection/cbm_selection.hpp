@@ -79,8 +79,9 @@ public:
     void prettyprintPreorder(std::ostream& out) const;
 
     // ---- Applying (selection_apply.cpp) ----
-    // Nesting deeper than kMaxNestingDepth is skipped with a warning; a subdirectory or
-    // partition the container refuses to enter (Disk::enter) fails with the refusal's words.
+    // A subdirectory or partition the container refuses to enter (Disk::enter: past the tree's
+    // depth limit too), an area its kind cannot use, and an archive nested deeper than
+    // kMaxArchiveDepth fail with the refusal's words.
     // Applies the tree to a container. Frame 0 is the disk's directory the editing adapters are
     // in; nested nodes add frames for the partitions, subdirectories, archives and zipcode sets
     // they descend into. Frames point at the disk until the next processing.
@@ -126,13 +127,14 @@ private:
     bool applyBlocks(const file_selector& node, const Disk& disk);
     bool descend(file_selector& node);
     bool descendIntoDirectory(file_selector& node, std::uint64_t index, const dir_entry_t& entry);
-    bool descendIntoFile(file_selector& node, const dir_entry_t& entry);
+    bool descendIntoFile(file_selector& node, std::uint64_t index, const dir_entry_t& entry);
     bool descendIntoPartition(file_selector& node, std::uint64_t index, const dir_entry_t& entry);
     // Fails the node with why the entry's subdirectory or partition may not be entered.
     bool refuse(const file_selector& node, std::uint64_t index, block_range_fault fault);
-    // Appends a frame for a disk the selection holds.
+    // Appends a frame for a disk the selection holds: an archive or zipcode set expanded from
+    // the entry's data, or a partition.
     void appendOpenedFrame(file_selector& node, std::shared_ptr<Disk> opened, const Disk& parent,
-                           const dir_entry_t& entry);
+                           const dir_entry_t& entry, bool archive);
     // Adds the frame entered from `node`'s frame through `entry`.
     void appendFrame(file_selector& node, selection_frame_t frame, const dir_entry_t& entry);
     bool isNegatedInFrame(std::uint64_t index, std::uint64_t frame) const;

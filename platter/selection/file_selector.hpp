@@ -37,6 +37,12 @@ constexpr std::string_view selectorKindName(SelectorKind kind) {
     return "";
 }
 
+// Whether a selector of the kind reads what its frame's directory lists: its chain, or its entries.
+constexpr bool readsDirectory(SelectorKind kind) {
+    return kind == SelectorKind::ByFilename || kind == SelectorKind::ByIndex || kind == SelectorKind::ByIndexRange ||
+           kind == SelectorKind::DirectoryChain;
+}
+
 // One node of a selection tree: one entry of the selector text between
 // separators, and for a nested node the selectors that apply inside the entry
 // it matches.

@@ -160,15 +160,11 @@ bool CbmSelection::descend(file_selector& node) {
     const selection_frame_t& frame = frames_[node.frame];
     const directory_slot_t* slot = frame.disk->entries(frame.directory).entry(node.first, frame.disk->includeEmpty());
     if (!slot) return fail(cannotDescend(node));
-    if (frame.depth >= kMaxNestingDepth) {
-        note(quotedNode("warning: selection nested too deeply; skipping: ", node));
-        return true;
-    }
     const dir_entry_t entry = slot->entry;
     switch (nestedKindOf(*frame.disk, entry)) {
         case nested_kind::directory: return descendIntoDirectory(node, node.first, entry);
         case nested_kind::partition: return descendIntoPartition(node, node.first, entry);
-        default: return descendIntoFile(node, entry);
+        default: return descendIntoFile(node, node.first, entry);
     }
 }
 
@@ -190,13 +186,22 @@ bool CbmSelection::descendIntoDirectory(file_selector& node, std::uint64_t index
 }
 
 // Whatever container the entry's data holds (an archive, a zipcode set), named after the entry.
-bool CbmSelection::descendIntoFile(file_selector& node, const dir_entry_t& entry) {
+// An area its kind cannot use (a 1581 partition that holds no directory) holds none: its fault
+// says why.
+bool CbmSelection::descendIntoFile(file_selector& node, std::uint64_t index, const dir_entry_t& entry) {
     const selection_frame_t& parent = frames_[node.frame];
     Disk& disk = *parent.disk;
+    if (const block_range_fault fault = disk.partitionFault(parent.directory, entry);
+        fault != block_range_fault::none) {
+        note("error: " + partitionFaultText(index, fault, parent.directory.start.track) + "\n");
+        return fail(cannotDescend(node));
+    }
+    if (parent.archives >= kMaxArchiveDepth)
+        return fail(quotedNode("error: " + archiveTooDeepText(index) + ": ", node));
     open_result_t expanded = openNestedContainer(disk, parent.directory, entry);
     if (!expanded.failure.empty()) note("error: " + quotedName(entry.name()) + ": " + expanded.failure + "\n", true);
     if (!expanded.disk) return fail(cannotDescend(node));
-    appendOpenedFrame(node, std::move(expanded.disk), disk, entry);
+    appendOpenedFrame(node, std::move(expanded.disk), disk, entry, true);
     return true;
 }
 
@@ -208,14 +213,15 @@ bool CbmSelection::descendIntoPartition(file_selector& node, std::uint64_t index
         return refuse(node, index, fault);
     std::shared_ptr<Disk> partition = disk.openPartition(entry);
     if (!partition) return fail(cannotDescend(node));
-    appendOpenedFrame(node, std::move(partition), disk, entry);
+    appendOpenedFrame(node, std::move(partition), disk, entry, false);
     return true;
 }
 
 void CbmSelection::appendOpenedFrame(file_selector& node, std::shared_ptr<Disk> opened, const Disk& parent,
-                                     const dir_entry_t& entry) {
+                                     const dir_entry_t& entry, bool archive) {
     opened->setIncludeEmpty(parent.includeEmpty());
     selection_frame_t frame;
+    frame.archives = archive ? 1 : 0;
     frame.disk = opened.get();
     frame.directory = opened->root();
     frame.ownedDisk = std::move(opened);
@@ -224,7 +230,7 @@ void CbmSelection::appendOpenedFrame(file_selector& node, std::shared_ptr<Disk> 
 
 void CbmSelection::appendFrame(file_selector& node, selection_frame_t frame, const dir_entry_t& entry) {
     frame.parent = node.frame;
-    frame.depth = frames_[node.frame].depth + 1;
+    frame.archives += frames_[node.frame].archives;
     frame.within = frames_[node.frame].within;
     std::ranges::copy(entry.name(), frame.within.emplace_back().begin());
     const std::uint64_t index = frames_.size();

@@ -22,8 +22,8 @@ struct selection_frame_t {
     // The names of the entries entered from the top frame to this one (partitions,
     // subdirectories, archives): where its messages say it lies.
     std::vector<std::array<std::uint8_t, 16>> within;
-    std::uint64_t parent = 0;  // the frame this one was made from
-    std::uint64_t depth = 0;   // nesting levels below frame 0
+    std::uint64_t parent = 0;    // the frame this one was made from
+    std::uint64_t archives = 0;  // archives and zipcode sets expanded on the way from frame 0
 };
 
 }  // namespace platter

@@ -43,8 +43,8 @@ TEST(CommandLsStreams, WarningsStayBetweenTheListingsTheyBelongTo) {
 }
 
 // nest.d64 on an image kind with subdirectories: SUB holds INNER, UP (back to the root) and SELF
-// (SUB itself); DEEP nests 17 levels.
-TEST(CommandLsDeep, DescendsIntoSubdirectoriesRefusingLoopsAndDepth) {
+// (SUB itself); DEEP nests 17 levels, past the archives' limit of 16 and within the tree's.
+TEST(CommandLsDeep, DescendsIntoSubdirectoriesRefusingLoops) {
     std::unique_ptr<platter::Disk> disk =
         test_support::openDirectoryD64(test_support::readFixture("selection/nest.d64"));
     ASSERT_NE(disk, nullptr);
@@ -57,13 +57,12 @@ TEST(CommandLsDeep, DescendsIntoSubdirectoriesRefusingLoopsAndDepth) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "warning: 'nest.d64' SUB: entry [1] leads back into an enclosing directory; skipping\n"
-              "warning: 'nest.d64' SUB: entry [2] leads back into an enclosing directory; skipping\n"
-              "warning: entry [0] nests deeper than 16 levels; skipping\n");
+              "warning: 'nest.d64' SUB: entry [2] leads back into an enclosing directory; skipping\n");
     EXPECT_NE(out.find("\n  [0] \"SUB\"\n  | 0 \"NEST"), std::string::npos) << out;
     EXPECT_NE(out.find("\n    [0] \"D\"\n    | 0 \"NEST"), std::string::npos) << out;
     std::size_t nestingLines = 0;
     for (std::size_t at = out.find("] \""); at != std::string::npos; at = out.find("] \"", at + 1)) ++nestingLines;
-    EXPECT_EQ(nestingLines, 2u + 15u);  // SUB and DEEP, then 15 levels below DEEP up to the cap of 16
+    EXPECT_EQ(nestingLines, 2u + 16u);  // SUB and DEEP, then every level below DEEP
     EXPECT_EQ(disk->directoryDepth(), 0u);
 }
 

@@ -107,6 +107,24 @@ TEST(DamageReport, AReportIsToldLineByLineOnce) {
     EXPECT_EQ(saveRefusalText(nested), "a partition of the container is damaged");
 }
 
+// A command that reads the directory fails by what is wrong with the directory itself: those
+// lines alone are errors.
+TEST(DamageReport, TheDirectorysOwnDamageIsToldAtTheLevelAsked) {
+    platter::disk_damage_t damage;
+    damage.notes = {"a note of its kind"};
+    damage.directoryNotes = {"the header block 1.37 links to no directory block"};
+    damage.directory = {chain_end::turnsBack, makeBlock(18, 4), makeBlock(18, 1)};
+    const message_place_t place(std::string("x.d64"));
+    const std::vector<forge::message_t> messages = damageMessages(damage, place, forge::message_level::error);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].level, forge::message_level::warning);
+    EXPECT_EQ(messages[1].level, forge::message_level::error);
+    EXPECT_EQ(messages[2].level, forge::message_level::error);
+    EXPECT_EQ(messages[2].text, "'x.d64': the directory chain turns back at block 18.4");
+    for (const forge::message_t& message : damageMessages(damage, place))
+        EXPECT_EQ(message.level, forge::message_level::warning) << message.text;
+}
+
 TEST(EntryReadReport, AReadThatIsNotWholeIsNamedOnceWithWhy) {
     platter::entry_read_t read;
     EXPECT_EQ(readProblemText(read, 3, 18), std::nullopt);
@@ -239,7 +257,9 @@ TEST_F(DamageThroughCommands, ABlockWhoseErrorByteRecordsAFailedReadHoldsNoDataA
     const test_support::zt_run_t cat = test_support::runZt({"cat", path + ":#0", path + ":%18.4"});
     EXPECT_EQ(cat.status, 1);
     EXPECT_EQ(cat.out, "");
-    EXPECT_EQ(cat.errors, stop + "error: '" + path +
+    // An index read from the directory that stopped fails by the stop; a block read does not.
+    const std::string readStop = "error: 'b.d64': the directory chain ends at block 18.4, which cannot be read\n";
+    EXPECT_EQ(cat.errors, readStop + "error: '" + path +
                               "': entry [0] could not be read: block 1.0 holds no data (23, read error (checksum "
                               "error in data block))\n" +
                               stop +

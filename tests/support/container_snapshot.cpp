@@ -21,7 +21,8 @@ using platter::dir_entry_t;
 
 // Far more than any fixture holds: a directory turned into a loop of entries ends here.
 constexpr std::uint64_t kMaxEntries = 2000;
-constexpr int kMaxDepth = 8;
+// As deep as the tree goes: an intact tree is read whole to its limit.
+constexpr std::size_t kMaxDepth = Disk::kMaxDirectoryDepth;
 
 std::string keyOf(const std::string& path, const dir_entry_t& entry) {
     std::string key = path + "/";
@@ -29,7 +30,7 @@ std::string keyOf(const std::string& path, const dir_entry_t& entry) {
     return key + ":" + std::to_string(entry.typeByte());
 }
 
-void walk(Disk& disk, const platter::directory_handle_t& directory, const std::string& path, int depth,
+void walk(Disk& disk, const platter::directory_handle_t& directory, const std::string& path, std::size_t depth,
           snapshot_t& seen) {
     if (!disk.damage(directory).whole()) seen.reportNamed = true;
     const platter::DirectoryListing& listing = disk.entries(directory);

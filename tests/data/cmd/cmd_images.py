@@ -126,7 +126,8 @@ def nest_below(image, directory, header, levels, seed):
     `header`), each in the one before and holding a PRG of 300 bytes (seeds from `seed` on)."""
     for k, (name, file_name) in enumerate(levels):
         directory = image.add_subdirectory(directory, header, name)
-        header = (directory[0], directory[1] - 1)  # the header is allocated just before its directory
+        # The header is allocated just before its directory, on the track before at a track's start.
+        header = (directory[0], directory[1] - 1) if directory[1] else (directory[0] - 1, 255)
         image.add_file(directory, file_name, pattern(300, seed + k))
 
 

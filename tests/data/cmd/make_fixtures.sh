@@ -11,6 +11,10 @@
 # tree.dnp: a 2-track DNP "TREE" holding TOP (PRG, 300 bytes, seed 3), SUB1 with ONE (PRG, 600
 #   bytes, seed 4) and DEEP, which holds LOW (PRG, 400 bytes, seed 5) and BOTTOM with BASE (PRG,
 #   300 bytes, seed 7), and SUB2 with TWO (PRG, 300 bytes, seed 6).
+# levels.dnp: a 2-track DNP "LEVELS" whose root holds two chains of subdirectories, T1 to T20
+#   and S1 to S63, as deep as the tree goes; each level holds a PRG of 300 bytes (FT1 to FT20
+#   from seed 8, FS1 to FS63 from seed 28).
+# too_deep.dnp: a 2-track DNP "TOO DEEP" whose chain S1 to S64 goes one level past that limit.
 # Damaged copies, each with a link into the structure of another directory:
 # hello_into_sub.dnp: x.dnp whose HELLO links from 1/35 to SUB's header 1/37.
 # big_into_root.hdd: x.hdd whose BIG names the root directory's first sector (158) as its sixth
@@ -52,6 +56,20 @@ d1m.add_partition(1, "NAT", 400, 256, nat.data)
 open("k.d1m", "wb").write(d1m.data)
 
 open("x.hdd", "wb").write(ide64_image(8))
+
+
+def chain(prefix, levels):
+    return [("%s%d" % (prefix, k), "F%s%d" % (prefix, k)) for k in range(1, levels + 1)]
+
+
+levels = Dnp(2, "LEVELS")
+nest_below(levels, levels.root, (1, 1), chain("T", 20), 8)
+nest_below(levels, levels.root, (1, 1), chain("S", 63), 28)
+open("levels.dnp", "wb").write(levels.data)
+
+too_deep = Dnp(2, "TOO DEEP")
+nest_below(too_deep, too_deep.root, (1, 1), chain("S", 64), 28)
+open("too_deep.dnp", "wb").write(too_deep.data)
 
 
 def patched(data, offset, raw):

@@ -66,6 +66,15 @@ printf 'just some notes\n' >tree/notes.txt
 rm -f lynx.d64
 cc1541 -q -n "archives" -i "ar 2a" -f hello -w "$tmp/hello.prg" -f "arch.lnx" -w "$tmp/arch.lnx" lynx.d64 >/dev/null
 
+# nested.lnx: Lynx archives one inside another, each holding the next as NEST.LNX, 17 of them
+# below the file, one past the limit of archives expanded inside archives; the innermost holds
+# HELLO.
+(cd "$tmp" && mkdir nest && cp hello nest/hello && cd nest && cbmconvert -v0 -n -L level.lnx hello &&
+    for level in 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18; do
+        mv level.lnx nest.lnx && cbmconvert -v0 -n -L level.lnx nest.lnx
+    done)
+cp "$tmp/nest/level.lnx" nested.lnx
+
 # picked.d64: A.LZH, an LHA archive of six files, and GW.CVT, a geoWrite document in GEOS
 # Convert form, for the deep listing of one selected entry.
 rm -f picked.d64

@@ -110,6 +110,9 @@ const std::vector<sweep_fixture_t>& fixtures() {
         {"d81/p.d81", cbmDos({partitionSizes})},
         {"cmd/x.dnp", cbmDos()},
         {"cmd/tree.dnp", cbmDos()},
+        // Trees as deep as the tree goes: every link pointed into every other directory's
+        // structure would be 83,000 copies, so the links are the shallow trees' rows.
+        {"cmd/levels.dnp", {cuts(kKindSizes), lastBlockBytes, entryBlockCounts}},
         {"cmd/k.d1m", cbmDos({cmdTableFields})},
         {"tree/deep.dnp", cbmDos()},
         {"tree/geos.dnp", cbmDos()},

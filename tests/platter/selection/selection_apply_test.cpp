@@ -251,27 +251,41 @@ TEST_F(SelectionApply, LoopsBackFailWithTheRefusal) {
     }
 }
 
-TEST_F(SelectionApply, NestingIsCappedAtSixteenLevels) {
+// Subdirectories count toward the tree's depth limit, not toward the archives' 16 levels.
+TEST_F(SelectionApply, SubdirectoriesNestPastTheArchiveLimit) {
     std::string text = "DEEP";
-    for (int i = 0; i < 15; ++i) text += ":D";
-    auto result = apply(text + ":*", *nest);
+    for (int i = 0; i < 16; ++i) text += ":D";
+    const auto result = apply(text + ":*", *nest);
     ASSERT_TRUE(result.ok) << joined(selection.errors());
     EXPECT_TRUE(selection.errors().empty());
-    EXPECT_EQ(selection.frames().size(), 17u);
+    EXPECT_EQ(selection.frames().size(), 18u);
     const file_selector* deepest = &root(0);
     while (!deepest->children.empty()) deepest = &deepest->children.front();
     const platter::selection_frame_t* frame = selection.frameOf(*deepest);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->directory.depth, 16u);
-    EXPECT_EQ(entryName(*nest, frame->directory, 0), "D");  // the way on to the 17th level
-    ASSERT_EQ(selection.frameAt(0)->disk, nest.get());
+    EXPECT_EQ(frame->directory.depth, 17u);
+    EXPECT_EQ(frame->archives, 0u);
     EXPECT_EQ(nest->directoryDepth(), 0u);
+}
 
-    result = apply(text + ":D:*", *nest);
-    EXPECT_TRUE(result.ok);
+// Archives expanded one inside another count toward a limit of their own: the 16th below the
+// container expands, the 17th is refused in the limit's words and fails the selection.
+TEST_F(SelectionApply, ArchivesNestToALimitOfTheirOwn) {
+    std::unique_ptr<Disk> lynx =
+        openContainer(format_id::lynx, "nested.lnx", test_support::readFixture("ls/nested.lnx")).disk;
+    ASSERT_NE(lynx, nullptr);
+    std::string text = "NEST.LNX";
+    for (int i = 1; i < 16; ++i) text += ":NEST.LNX";
+    auto result = apply(text + ":*", *lynx);
+    ASSERT_TRUE(result.ok) << joined(selection.errors());
     EXPECT_EQ(selection.frames().size(), 17u);
-    EXPECT_EQ(joined(selection.errors()), "warning: selection nested too deeply; skipping: 'D:'\n");
-    EXPECT_EQ(nest->directoryDepth(), 0u);
+    EXPECT_EQ(selection.frames().back().archives, 16u);
+
+    result = apply(text + ":NEST.LNX:*", *lynx);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(joined(selection.errors()),
+              "error: the archive of entry [0] nests deeper than 16 archive levels: 'NEST.LNX:'\n");
+    EXPECT_EQ(selection.frames().size(), 17u);
 }
 
 // Callers that list a subdirectory they entered themselves keep it entered.
