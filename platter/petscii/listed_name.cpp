@@ -1,8 +1,12 @@
 #include "platter/petscii/listed_name.hpp"
 
-#include "forge/strings.hpp"
+#include "platter/petscii/cbm_name.hpp"
 #include "platter/petscii/petscii_text.hpp"
+#include "platter/petscii/petscii_utf8.hpp"
 #include "platter/petscii/screen_codes.hpp"
+
+#include <array>
+#include <cstring>
 
 namespace platter {
 
@@ -11,34 +15,50 @@ namespace {
 constexpr std::uint8_t kShiftedSpace = 0xA0;
 constexpr std::uint8_t kQuote = 0x22;
 
-void appendDisplayed(std::uint8_t c, const petscii_display_t& display, std::string& text) {
-    if (display.ascii) {
-        // The shifted letters 0xC1-0xDA are the capitals of the lower/upper set.
-        std::uint8_t converted = 0;
-        const bool printable = isPrintablePetscii(c) || (c >= 0xC1 && c <= 0xDA);
-        const bool ok = printable && petsciiToAscii(c, converted, display.charset, true);
-        text += ok ? static_cast<char>(converted) : display.fallback;
-    } else {
-        std::uint8_t screenCode = 0;
-        petsciiToScreenCode(c, screenCode, display.reverse);
-        forge::appendUtf8(petsciiToUnicode(screenCode, display.charset, 0), text);
-    }
+// A character of ASCII for the byte, or the fallback.
+char asciiCharacter(std::uint8_t c, const petscii_display_t& display) {
+    // The shifted letters 0xC1-0xDA are the capitals of the lower/upper set.
+    std::uint8_t converted = 0;
+    const bool printable = isPrintablePetscii(c) || (c >= 0xC1 && c <= 0xDA);
+    return printable && petsciiToAscii(c, converted, display.charset, true) ? static_cast<char>(converted)
+                                                                             : display.fallback;
 }
 
 }  // namespace
 
+void appendDisplayText(std::span<const std::uint8_t> bytes, const petscii_display_t& display, std::string& text) {
+    if (display.ascii) {
+        for (const std::uint8_t c : bytes) text += asciiCharacter(c, display);
+        return;
+    }
+    // Room for the longest glyph of each byte; every glyph is copied whole and the end moved
+    // past its own length.
+    const petscii_utf8_row_t& glyphs = petsciiUtf8(display.charset, display.reverse);
+    const std::size_t start = text.size();
+    text.resize(start + bytes.size() * sizeof(forge::utf8_bytes_t::bytes));
+    char* end = text.data() + start;
+    for (const std::uint8_t c : bytes) {
+        const forge::utf8_bytes_t& glyph = glyphs[c];
+        std::memcpy(end, glyph.bytes.data(), glyph.bytes.size());
+        end += glyph.size;
+    }
+    text.resize(static_cast<std::size_t>(end - text.data()));
+}
+
 std::string petsciiDisplayText(std::span<const std::uint8_t> bytes, const petscii_display_t& display) {
     std::string text;
     text.reserve(bytes.size());
-    for (const std::uint8_t c : bytes) appendDisplayed(c, display, text);
+    appendDisplayText(bytes, display, text);
     return text;
 }
 
-std::string listedNameText(std::span<const std::uint8_t> name, const petscii_display_t& display, bool closingQuote) {
+void appendListedName(std::span<const std::uint8_t> name, const petscii_display_t& display, bool closingQuote,
+                      std::string& text) {
     std::size_t length = name.size();
     while (length > 0 && name[length - 1] == kShiftedSpace) --length;
-    std::string text;
-    text.reserve(length);
+    // The bytes as shown, a name's length at a time.
+    std::array<std::uint8_t, kNameSize> shown{};
+    std::size_t count = 0;
     bool quoted = !closingQuote;
     for (std::size_t i = 0; i < length; ++i) {
         std::uint8_t c = name[i];
@@ -48,8 +68,19 @@ std::string listedNameText(std::span<const std::uint8_t> name, const petscii_dis
             c = quoted ? ' ' : kQuote;
             quoted = true;
         }
-        appendDisplayed(c, display, text);
+        shown[count++] = c;
+        if (count == shown.size()) {
+            appendDisplayText(shown, display, text);
+            count = 0;
+        }
     }
+    appendDisplayText(std::span(shown).first(count), display, text);
+}
+
+std::string listedNameText(std::span<const std::uint8_t> name, const petscii_display_t& display, bool closingQuote) {
+    std::string text;
+    text.reserve(name.size());
+    appendListedName(name, display, closingQuote, text);
     return text;
 }
 
