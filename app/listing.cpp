@@ -126,7 +126,13 @@ platter::petscii_display_t Render::display(platter::Charset charset, bool revers
 }
 
 std::string Render::typeWordText(const platter::listing_line_t& line, platter::Charset charset) const {
-    return petsciiToText(bytesOf(line.shownTypeWord()), charset, false);
+    std::string text;
+    appendTypeWord(text, line, charset);
+    return text;
+}
+
+void Render::appendTypeWord(std::string& out, const platter::listing_line_t& line, platter::Charset charset) const {
+    platter::appendDisplayText(bytesOf(line.shownTypeWord()), display(charset, false), out);
 }
 
 std::string Render::typeText(const platter::listing_line_t& line, platter::Charset charset) const {

@@ -94,6 +94,8 @@ protected:
     // '"', the name in its colour, the closing '"' (a space when the name holds
     // one) and the padding to 16 characters.
     void appendQuotedName(std::string& out, const listed_entry_t& listed) const;
+    // typeWordText's text.
+    void appendTypeWord(std::string& out, const platter::listing_line_t& line, platter::Charset charset) const;
     // numberText's text.
     void appendNumber(std::string& out, std::uint64_t value) const;
     // What the entries are read for, by the fields and the console's colour.

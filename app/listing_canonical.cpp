@@ -30,7 +30,7 @@ void RenderCanonical::appendEntry(std::string& out, const listed_entry_t& listed
     forge::padRight(out, blocks, kBlocksField);
     appendQuotedName(out, listed);
     out += line.splat ? '*' : ' ';
-    out += typeWordText(line, charset());
+    appendTypeWord(out, line, charset());
     if (line.reversesRest()) {
         // After the reverse on the machine shows the lock column and the cell after it reversed.
         const std::array<std::uint8_t, 2> rest = {static_cast<std::uint8_t>(line.locked ? '<' : ' '), ' '};

@@ -1,11 +1,9 @@
 #include "platter/petscii/listed_name.hpp"
 
-#include "platter/petscii/cbm_name.hpp"
 #include "platter/petscii/petscii_text.hpp"
 #include "platter/petscii/petscii_utf8.hpp"
 #include "platter/petscii/screen_codes.hpp"
 
-#include <array>
 #include <cstring>
 
 namespace platter {
@@ -24,30 +22,36 @@ char asciiCharacter(std::uint8_t c, const petscii_display_t& display) {
                                                                              : display.fallback;
 }
 
-}  // namespace
-
-void appendDisplayText(std::span<const std::uint8_t> bytes, const petscii_display_t& display, std::string& text) {
+// Appends `count` bytes, the byte at each index in turn as `shown` gives it: its glyph's UTF-8
+// bytes, or in ASCII its character or the fallback.
+template <typename Shown>
+void appendShown(std::size_t count, const petscii_display_t& display, std::string& text, Shown shown) {
     if (display.ascii) {
-        for (const std::uint8_t c : bytes) text += asciiCharacter(c, display);
+        for (std::size_t i = 0; i < count; ++i) text += asciiCharacter(shown(i), display);
         return;
     }
     // Room for the longest glyph of each byte; every glyph is copied whole and the end moved
     // past its own length.
     const petscii_utf8_row_t& glyphs = petsciiUtf8(display.charset, display.reverse);
     const std::size_t start = text.size();
-    text.resize(start + bytes.size() * sizeof(forge::utf8_bytes_t::bytes));
+    text.resize(start + count * sizeof(forge::utf8_bytes_t::bytes));
     char* end = text.data() + start;
-    for (const std::uint8_t c : bytes) {
-        const forge::utf8_bytes_t& glyph = glyphs[c];
+    for (std::size_t i = 0; i < count; ++i) {
+        const forge::utf8_bytes_t& glyph = glyphs[shown(i)];
         std::memcpy(end, glyph.bytes.data(), glyph.bytes.size());
         end += glyph.size;
     }
     text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
+}  // namespace
+
+void appendDisplayText(std::span<const std::uint8_t> bytes, const petscii_display_t& display, std::string& text) {
+    appendShown(bytes.size(), display, text, [bytes](std::size_t i) { return bytes[i]; });
+}
+
 std::string petsciiDisplayText(std::span<const std::uint8_t> bytes, const petscii_display_t& display) {
     std::string text;
-    text.reserve(bytes.size());
     appendDisplayText(bytes, display, text);
     return text;
 }
@@ -56,30 +60,22 @@ void appendListedName(std::span<const std::uint8_t> name, const petscii_display_
                       std::string& text) {
     std::size_t length = name.size();
     while (length > 0 && name[length - 1] == kShiftedSpace) --length;
-    // The bytes as shown, a name's length at a time.
-    std::array<std::uint8_t, kNameSize> shown{};
-    std::size_t count = 0;
     bool quoted = !closingQuote;
-    for (std::size_t i = 0; i < length; ++i) {
-        std::uint8_t c = name[i];
+    appendShown(length, display, text, [&](std::size_t i) {
+        const std::uint8_t c = name[i];
         if (c == kQuote) {
             quoted = true;
         } else if (c == kShiftedSpace) {
-            c = quoted ? ' ' : kQuote;
+            const bool closes = !quoted;
             quoted = true;
+            return closes ? kQuote : static_cast<std::uint8_t>(' ');
         }
-        shown[count++] = c;
-        if (count == shown.size()) {
-            appendDisplayText(shown, display, text);
-            count = 0;
-        }
-    }
-    appendDisplayText(std::span(shown).first(count), display, text);
+        return c;
+    });
 }
 
 std::string listedNameText(std::span<const std::uint8_t> name, const petscii_display_t& display, bool closingQuote) {
     std::string text;
-    text.reserve(name.size());
     appendListedName(name, display, closingQuote, text);
     return text;
 }
