@@ -240,7 +240,7 @@ void Render::writeListing(const std::function<void(std::string&)>& fill) {
     console_ = forge::consoleFor(std::cout);
     text_.clear();
     fill(text_);
-    std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    if (!text_.empty()) std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     console_ = nullptr;
 }
 

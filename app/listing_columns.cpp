@@ -8,6 +8,7 @@
 #include "platter/core/disk.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -43,17 +44,21 @@ void RenderColumns::appendCounted(std::string& out, std::uint32_t colour, std::i
 
 void RenderColumns::appendField(std::string& out, std::int32_t id, const listed_entry_t& listed) const {
     const platter::dir_entry_t& entry = listed.entry;
-    const char splat = listed.line.splat ? '*' : ' ';
-    const char lock = listed.line.locked ? '<' : ' ';
+    const std::string_view splat = listed.line.splat ? "*" : " ";
+    const std::string_view lock = listed.line.locked ? "<" : " ";
     const std::size_t start = out.size();
+    // The text right-aligned in a width.
+    const auto rightAligned = [&](std::string_view text, std::uint64_t width) {
+        out += text;
+        forge::padLeft(out, start, width);
+    };
     switch (id) {
         case kFieldBlocks: appendCounted(out, 11, id, listed.line.blocks); break;
         case kFieldBytes:
             if (listed.dataRead && listed.dataLength != 0) {
                 appendCounted(out, 3, id, listed.size);
             } else {
-                out += ' ';
-                forge::padLeft(out, start, fieldWidth(id));
+                rightAligned(" ", fieldWidth(id));
             }
             break;
         case kFieldIndex: appendCounted(out, 15, id, listed.index); break;
@@ -89,21 +94,11 @@ void RenderColumns::appendField(std::string& out, std::int32_t id, const listed_
         case kFieldStl:
             out += splat;
             out += typeText(listed.line, charset());
-            out += lock;
-            forge::padLeft(out, start, fieldWidth(kFieldSplat) + fieldWidth(kFieldType) + fieldWidth(kFieldLock));
+            rightAligned(lock, fieldWidth(kFieldSplat) + fieldWidth(kFieldType) + fieldWidth(kFieldLock));
             break;
-        case kFieldSplat:
-            out += splat;
-            forge::padLeft(out, start, fieldWidth(kFieldSplat));
-            break;
-        case kFieldType:
-            out += typeText(listed.line, charset());
-            forge::padLeft(out, start, fieldWidth(kFieldType));
-            break;
-        case kFieldLock:
-            out += lock;
-            forge::padLeft(out, start, fieldWidth(kFieldLock));
-            break;
+        case kFieldSplat: rightAligned(splat, fieldWidth(kFieldSplat)); break;
+        case kFieldType: rightAligned(typeText(listed.line, charset()), fieldWidth(kFieldType)); break;
+        case kFieldLock: rightAligned(lock, fieldWidth(kFieldLock)); break;
         case kFieldFile:
             appendAttributes(out, foreground(7));
             out += path();
