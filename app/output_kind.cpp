@@ -1,5 +1,6 @@
 #include "app/output_kind.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -17,22 +18,20 @@ namespace {
 
 // "an" before a vowel and before an initialism spoken from a letter that sounds like one
 // ("an LHA archive", "an NIB image").
-std::string withArticle(std::string_view noun) {
-    if (noun.empty()) return std::string(noun);
-    const char first = noun.front();
-    const std::string_view word = noun.substr(0, noun.find(' '));
+std::string withArticle(const std::string& noun) {
+    const std::string_view word = std::string_view(noun).substr(0, noun.find(' '));
     const bool initialism =
-        word.size() <= 4 && std::ranges::all_of(word, [](char c) { return std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)); });
-    const bool vowel = std::string_view("AEIOUaeiou").find(first) != std::string_view::npos ||
-                       (initialism && std::string_view("FHLMNRSX").find(first) != std::string_view::npos);
-    return (vowel ? "an " : "a ") + std::string(noun);
+        word.size() <= 4 && std::ranges::all_of(word, [](char c) {
+            return std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c));
+        });
+    const bool an = std::string_view("AEIOUaeiou").find(noun.front()) != std::string_view::npos ||
+                    (initialism && std::string_view("FHLMNRSX").find(noun.front()) != std::string_view::npos);
+    return (an ? "an " : "a ") + noun;
 }
 
 }  // namespace
 
-output_kind_t imageKind(platter::format_id format) {
-    return {withArticle(platter::formatName(format) + " image")};
-}
+output_kind_t imageKind(platter::format_id format) { return {withArticle(platter::formatName(format) + " image")}; }
 output_kind_t zipcodePartKind() { return {"a zipcode part"}; }
 output_kind_t ramdosContainerKind() { return {"a RAMDOS container"}; }
 output_kind_t textKind() { return {"text"}; }

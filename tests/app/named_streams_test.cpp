@@ -81,9 +81,15 @@ TEST(NamedStreams, AnEndlessDeviceIsRefusedAsLsRefusesIt) {
     const test_support::ScratchDir scratch;
     const std::string out = scratch.file("out").string();
     const std::vector<std::vector<std::string>> runs = {
-        {"unar", "/dev/zero", out},  {"zip", "/dev/zero", out},  {"unzip", "/dev/zero", out},
-        {"merge", "-o", out, "/dev/zero"}, {"view", "/dev/zero"}, {"test", "/dev/zero"},
-        {"diff", "/dev/zero", "/dev/zero"}, {"fgrep", "41", "/dev/zero"}, {"file", "/dev/zero"},
+        {"unar", "/dev/zero", out},
+        {"zip", "/dev/zero", out},
+        {"unzip", "/dev/zero", out},
+        {"merge", "-o", out, "/dev/zero"},
+        {"view", "/dev/zero"},
+        {"test", "/dev/zero"},
+        {"diff", "/dev/zero", "/dev/zero"},
+        {"fgrep", "41", "/dev/zero"},
+        {"file", "/dev/zero"},
         {"cat", "/dev/zero:x"},
     };
     for (const std::vector<std::string>& words : runs) {

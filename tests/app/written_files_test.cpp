@@ -289,8 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"3!set", "zipcode/five/3!five"},
                                    {"4!set", "zipcode/five/4!five"}}},
                       kill_case_t{"unzip", {"unzip", "1!game", "back.d64"}, {{"back.d64", "cat/cat.d64"}}},
-                      kill_case_t{
-                          "merge", {"merge", "-o", "out.reu", "source.d64"}, {{"out.reu", "cat/s9000.bin"}}}),
+                      kill_case_t{"merge", {"merge", "-o", "out.reu", "source.d64"}, {{"out.reu", "cat/s9000.bin"}}}),
     [](const ::testing::TestParamInfo<kill_case_t>& tested) { return tested.param.command; });
 
 }  // namespace
