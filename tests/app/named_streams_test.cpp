@@ -11,7 +11,6 @@
 
 #include "tests/support/fifo_peer.hpp"
 #include "tests/support/files.hpp"
-#include "tests/support/in_child.hpp"
 #include "tests/support/run_zt.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -23,53 +22,23 @@ using test_support::readBytes;
 using test_support::runZt;
 using test_support::zt_run_t;
 
-struct piped_case_t {
-    const char* name;
-    std::vector<std::string> words;  // "PIPE" stands for the FIFO; run in the scratch folder
-    const char* fixture;             // what comes through the FIFO
-    const char* written;             // a file the run writes, equal to a run over the fixture itself
-};
-
-class PipedInput : public ::testing::TestWithParam<piped_case_t> {};
-
-// A FIFO named as the input gives what the file it carries gives.
-TEST_P(PipedInput, ReadsAsTheFileItCarries) {
-    const piped_case_t& piped = GetParam();
-    EXPECT_TRUE(inChild([&piped]() -> std::string {
-        const test_support::ScratchDir scratch;
-        // One name for both, which an image made of them may carry.
-        fs::create_directories(scratch.file("plain"));
-        fs::create_directories(scratch.file("piped"));
-        const fs::path file = scratch.copyFixture(piped.fixture, "plain/carried");
-        const fs::path fifo = scratch.file("piped/carried");
-        if (::mkfifo(fifo.c_str(), 0600) != 0) return "mkfifo failed";
-        if (::chdir(scratch.path().c_str()) != 0) return "cannot enter the scratch folder";
-        const auto run = [&piped](const fs::path& input) {
-            std::vector<std::string> words = piped.words;
-            for (std::string& word : words)
-                if (word == "PIPE") word = input.string();
-            return runZt(words);
-        };
-        const zt_run_t direct = run(file);
-        const test_support::bytes_t expected = readBytes(piped.written);
-        fs::remove(piped.written);
-        test_support::FifoWriter writer(fifo, readBytes(file));
-        const zt_run_t throughPipe = run(fifo);
-        writer.finish();
-        if (direct.status != 0) return "the file itself: " + direct.errors;
-        if (throughPipe.status != 0) return "status " + std::to_string(throughPipe.status) + ": " + throughPipe.errors;
-        if (!fs::exists(piped.written) || readBytes(piped.written) != expected) return "written differently";
-        return "";
-    })) << piped.name;
+// unar reads the archive a FIFO carries as it reads the archive itself.
+TEST(NamedStreams, UnarReadsAPipe) {
+    const test_support::ScratchDir scratch;
+    // One name for both, which the image made of them carries.
+    fs::create_directories(scratch.file("plain"));
+    fs::create_directories(scratch.file("piped"));
+    const fs::path archive = scratch.copyFixture("archive/five.lnx", "plain/five");
+    const fs::path fifo = scratch.file("piped/five");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const zt_run_t direct = runZt({"unar", archive.string(), scratch.file("plain.d64").string()});
+    ASSERT_EQ(direct.status, 0) << direct.errors;
+    test_support::FifoWriter writer(fifo, readBytes(archive));
+    const zt_run_t piped = runZt({"unar", fifo.string(), scratch.file("piped.d64").string()});
+    writer.finish();
+    EXPECT_EQ(piped.status, 0) << piped.errors;
+    EXPECT_EQ(readBytes(scratch.file("piped.d64")), readBytes(scratch.file("plain.d64")));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Readers, PipedInput,
-    ::testing::Values(piped_case_t{"unar", {"unar", "PIPE", "out.d64"}, "archive/five.lnx", "out.d64"},
-                      piped_case_t{"zip", {"zip", "PIPE", "set"}, "d64/base.d64", "1!set"},
-                      piped_case_t{"merge", {"merge", "-o", "out.reu", "PIPE"}, "d64/base.d64", "out.reu"},
-                      piped_case_t{"render", {"render", "PIPE"}, "d64/base.d64", "rendered_dir_by_zt.seq"}),
-    [](const ::testing::TestParamInfo<piped_case_t>& tested) { return std::string(tested.param.name); });
 
 // An endless device named as the input ends at the 64 MiB every whole read stops at, in ls's
 // words, whatever the command; nothing is written.

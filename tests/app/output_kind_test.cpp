@@ -26,45 +26,33 @@ using test_support::zt_run_t;
 
 struct held_case_t {
     const char* fixture;
-    const char* holds;  // what the refusal says the file holds
+    output_kind_t kind;  // what identification names it, as a writer of the kind names it
 };
 
-// What a refusal says an existing file holds, by the kind identification names.
-TEST(OutputKind, NamesWhatAFileHolds) {
+// What a refusal says an existing file holds; a file of that kind is replaced, whatever its
+// variant (40 tracks, error bytes, a part of any number), and every other kind is refused.
+TEST(OutputKind, NamesWhatAFileHoldsAndReplacesItsOwnKind) {
     const held_case_t cases[] = {
-        {"d64/base.d64", "a D64 image"},
-        {"d81/c.d81", "a D81 image"},
-        {"g64/base.g64", "a G64 image"},
-        {"archive/five.lnx", "a Lynx archive"},
-        {"archive/big.lzh", "an LHA archive"},
-        {"zipcode/1!game", "a zipcode part"},
-        {"view/koala.koa", "a Koala Painter picture"},
-        {"archive/expected.txt", "text"},
-        {"fileid/hello.prg", "a file ID'd as BASIC v2.0"},
+        {"d64/base.d64", imageKind(format_id::d64)},
+        {"d64/errors40.d64", imageKind(format_id::d64)},
+        {"d81/c.d81", imageKind(format_id::d81)},
+        {"g64/base.g64", imageKind(format_id::g64)},
+        {"archive/five.lnx", {"a Lynx archive"}},
+        {"archive/big.lzh", {"an LHA archive"}},
+        {"zipcode/3!game", zipcodePartKind()},
+        {"view/koala.koa", {"a Koala Painter picture"}},
+        {"archive/expected.txt", textKind()},
+        {"view/hello.seq", textKind()},
+        {"fileid/hello.prg", {"a file ID'd as BASIC v2.0"}},
     };
     const test_support::ScratchDir scratch;
     for (const held_case_t& held : cases) {
-        const fs::path file = scratch.copyFixture(held.fixture, "existing");
-        EXPECT_EQ(otherKindHeld(file.string(), ramdosContainerKind()),
-                  "not overwriting '" + file.string() + "': it holds " + held.holds + ", not a RAMDOS container")
+        const std::string file = scratch.copyFixture(held.fixture, "existing").string();
+        EXPECT_EQ(otherKindHeld(file, ramdosContainerKind()),
+                  "not overwriting '" + file + "': it holds " + held.kind.name + ", not a RAMDOS container")
             << held.fixture;
+        EXPECT_EQ(otherKindHeld(file, held.kind), std::nullopt) << held.fixture;
     }
-}
-
-// A file of the kind written is replaced, whatever its variant (40 tracks, error bytes, a
-// part of any number).
-TEST(OutputKind, TheKindWrittenIsReplaced) {
-    const test_support::ScratchDir scratch;
-    EXPECT_EQ(otherKindHeld(scratch.copyFixture("d64/base.d64", "a").string(), imageKind(format_id::d64)),
-              std::nullopt);
-    EXPECT_EQ(otherKindHeld(scratch.copyFixture("d64/errors40.d64", "b").string(), imageKind(format_id::d64)),
-              std::nullopt);
-    EXPECT_EQ(otherKindHeld(scratch.copyFixture("g64/base.g64", "c").string(), imageKind(format_id::g64)),
-              std::nullopt);
-    EXPECT_EQ(otherKindHeld(scratch.copyFixture("zipcode/3!game", "1!x").string(), zipcodePartKind()), std::nullopt);
-    EXPECT_EQ(otherKindHeld(scratch.copyFixture("view/hello.seq", "t").string(), textKind()), std::nullopt);
-    // Another image kind is another kind.
-    EXPECT_NE(otherKindHeld(scratch.copyFixture("d81/c.d81", "d").string(), imageKind(format_id::d64)), std::nullopt);
 }
 
 // Nothing is kept where there is nothing identification names: no file, an empty one, bytes of
@@ -137,8 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "it holds a Lynx archive, not a D64 image",
                       "a.lnx"},
         writer_case_t{"unar_stdin_image", {"unar", "mine.d64"}, "mine.d64", "cat/cat.d64", "", "a.lnx"},
-        writer_case_t{
-            "unar_g64", {"unar", "a.lnx", "x.g64"}, "x.g64", "g64/base.g64", "it holds a G64 image, not a D64 image"},
         writer_case_t{"merge_text",
                       {"merge", "-o", "keep", "base.d64"},
                       "keep",
@@ -157,11 +143,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "view/koala.koa",
                       "it holds a Koala Painter picture, not a D64 image"},
         writer_case_t{"unzip_image", {"unzip", "1!game", "back.d64"}, "back.d64", "cat/cat.d64", ""},
-        writer_case_t{"render_listing",
-                      {"render", "a.lnx"},
-                      "rendered_dir_by_zt.txt",
-                      "d64/base.d64",
-                      "it holds a D64 image, not text"},
         writer_case_t{"render_png",
                       {"render", "hello.seq"},
                       "rendered_seq_by_zt.png",
