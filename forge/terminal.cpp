@@ -1,5 +1,6 @@
 #include "forge/terminal.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -38,12 +39,16 @@ void writeSequence(const Console& console, std::string_view sequence) {
 
 // "ESC [ 22 ; code m", with ";1" before the m for the bold (bright) form.
 void appendSgr(std::string& out, unsigned code, bool bold) {
-    std::array<char, 8> digits{};
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), code);
-    out += "\x1b[22;";
-    out.append(digits.data(), written.ptr);
-    if (bold) out += ";1";
-    out += 'm';
+    constexpr std::string_view kStart = "\x1b[22;";
+    std::array<char, 16> sequence{};
+    char* end = std::copy(kStart.begin(), kStart.end(), sequence.begin());
+    end = std::to_chars(end, sequence.end(), code).ptr;
+    if (bold) {
+        *end++ = ';';
+        *end++ = '1';
+    }
+    *end++ = 'm';
+    out.append(sequence.data(), end);
 }
 
 // An index above 15 (kNoColor) is no colour: nothing is appended.
