@@ -16,7 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-enum { kBlock = 256, kPage = 4096, kHeaderTrack = 18, kMaxBlocks = 802 };
+/* A directory holds at most the 18 blocks of track 18 after its header. */
+enum { kBlock = 256, kPage = 4096, kHeaderTrack = 18, kMaxBlocks = 18 };
 
 /* Byte offset of a block of a 40-track D64: 21 sectors a track to 17, 19 to 24, 18 to 30, 17. */
 static long blockOffset(unsigned track, unsigned sector) {
@@ -69,12 +70,13 @@ static void putNumber(struct text* t, unsigned value, size_t width) {
     for (; count < width; ++count) put(t, " ", 1);
 }
 
-/* PETSCII letters, digits and punctuation as themselves; anything else as '?'. */
+/* PETSCII letters, digits and punctuation as themselves; anything else as '`', as zt's ASCII
+ * listing shows what ASCII has no character of. */
 static void putPetscii(struct text* t, const uint8_t* bytes, size_t length) {
     if (length > sizeof t->bytes - t->length) return;
     for (size_t i = 0; i < length; ++i) {
         const uint8_t c = bytes[i];
-        t->bytes[t->length++] = c >= 0x20 && c < 0x60 ? (char)c : c == 0xA0 ? ' ' : '?';
+        t->bytes[t->length++] = c >= 0x20 && c < 0x5C ? (char)c : c == 0xA0 ? ' ' : '`';
     }
 }
 
@@ -117,15 +119,17 @@ static void listImage(const char* path, FILE* out) {
         const uint8_t* block = blockAt(&w, blockOffset(track, sector));
         if (block == NULL) break;
         for (unsigned slot = 0; slot < 8; ++slot) {
+            /* Scratched entries are left out; a file left open is marked '*', a locked one '<'. */
             const uint8_t* entry = block + 32 * slot;
-            if ((entry[2] & 0x80) == 0) continue;
+            if (entry[2] == 0) continue;
             putNumber(&t, (unsigned)(entry[30] | entry[31] << 8), 5);
             put(&t, "\"", 1);
             const size_t length = nameLength(entry + 5);
             putPetscii(&t, entry + 5, length);
-            put(&t, "\"                 ", 18 - length);
+            put(&t, "\"                 ", 17 - length);
+            put(&t, entry[2] & 0x80 ? " " : "*", 1);
             put(&t, kTypes[entry[2] & 7], 3);
-            put(&t, "\n", 1);
+            put(&t, entry[2] & 0x40 ? "<\n" : " \n", 2);
         }
         track = block[0];
         sector = block[1];
