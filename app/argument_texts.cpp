@@ -17,8 +17,9 @@ namespace {
 constexpr std::int32_t kCategoryContainer = 0;
 constexpr std::int32_t kCategoryPicture = 3;
 
-std::string labelPath(const std::string& path) {
-    if (!g_option_relative.isSet() || path == forge::kStdinName) return path;
+// An absolute path relative to the current directory (--relative).
+std::string relativeLabel(const std::string& path) {
+    if (path == forge::kStdinName) return path;
     const std::filesystem::path given(path);
     if (!given.is_absolute()) return path;
     std::error_code error;
@@ -30,9 +31,19 @@ std::string labelPath(const std::string& path) {
 
 }  // namespace
 
+// One write: a listing of many images writes a header for each.
 void printPathHeader(std::ostream& out, const std::string& path, std::string_view suffix) {
     if (g_option_xpath.isSet() || g_option_delim.isSet()) return;
-    out << '\n' << labelPath(path) << suffix << '\n';
+    std::string line;
+    line.reserve(path.size() + suffix.size() + 2);
+    line += '\n';
+    if (g_option_relative.isSet())
+        line += relativeLabel(path);
+    else
+        line += path;
+    line += suffix;
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 std::string chainText(const std::vector<platter::track_sector_t>& blocks) {
