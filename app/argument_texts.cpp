@@ -31,19 +31,21 @@ std::string relativeLabel(const std::string& path) {
 
 }  // namespace
 
-// One write: a listing of many images writes a header for each.
-void printPathHeader(std::ostream& out, const std::string& path, std::string_view suffix) {
+void appendPathHeader(std::string& out, const std::string& path, std::string_view suffix) {
     if (g_option_xpath.isSet() || g_option_delim.isSet()) return;
-    std::string line;
-    line.reserve(path.size() + suffix.size() + 2);
-    line += '\n';
+    out += '\n';
     if (g_option_relative.isSet())
-        line += relativeLabel(path);
+        out += relativeLabel(path);
     else
-        line += path;
-    line += suffix;
-    line += '\n';
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out += path;
+    out += suffix;
+    out += '\n';
+}
+
+void printPathHeader(std::ostream& out, const std::string& path, std::string_view suffix) {
+    std::string line;
+    appendPathHeader(line, path, suffix);
+    if (!line.empty()) out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 std::string chainText(const std::vector<platter::track_sector_t>& blocks) {

@@ -253,7 +253,7 @@ bool CommandLs::processDisk(platter::Disk& disk, const std::string& path) {
         });
         if (!listed) continue;
         const platter::selection_frame_t& inside = selection.frames()[frame];
-        printPathHeader(std::cout, path, "");
+        appendPathHeader(render_->nextListingText(), path, "");
         render_->prepare(*inside.disk, inside.directory, path, charset_, frame);
         render_->renderListing(*inside.disk, prefix);
         // The report of the container, and of each one opened inside it, told its directory.

@@ -238,9 +238,9 @@ void Render::appendHeader(std::string& out, const platter::Disk& disk) const {
 
 void Render::writeListing(const std::function<void(std::string&)>& fill) {
     console_ = forge::consoleFor(std::cout);
-    text_.clear();
     fill(text_);
     if (!text_.empty()) std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
     console_ = nullptr;
 }
 
