@@ -125,8 +125,8 @@ private:
     char fallback_ = '`';
     std::array<std::uint64_t, kFieldCount> widths_{};
     std::vector<listed_entry_t> entries_;
-    std::string text_;                            // the listing being written, its storage kept for the next
-    const forge::Console* console_ = nullptr;     // standard output's, while a listing is written
+    std::string text_;                         // the listing being written, its storage kept for the next
+    const forge::Console* console_ = nullptr;  // standard output's, while a listing is written
 };
 
 }  // namespace app

@@ -147,8 +147,7 @@ TEST(GatherEntry, LargePartitionListsAsReadWhole) {
     EXPECT_EQ(counter.copied, platter::Disk::kBlockSize);
 
     // The description reads the partition's first and last bytes, those its detectors look at.
-    const listed_entry_t headAndTail =
-        gathered(*counted, entry, 0, {true, false, true, false, false});
+    const listed_entry_t headAndTail = gathered(*counted, entry, 0, {true, false, true, false, false});
     EXPECT_EQ(headAndTail.description, platter::fileid::describe(whole.bytes));
     EXPECT_EQ(counter.copied - platter::Disk::kBlockSize,
               platter::fileid::kIdentifiedHeadBytes + platter::fileid::kIdentifiedTailBytes);
