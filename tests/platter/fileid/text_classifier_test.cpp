@@ -150,7 +150,7 @@ TEST(TextClassifier, JudgesAlikeInPiecesOfAnySize) {
     EXPECT_EQ(classify(quotedLines(random, true)), type_id::unknown);
 }
 
-// The bytes past the first 16 MiB are not counted.
+// The bytes past the text sample are not counted.
 TEST(TextClassifier, JudgesALargeFileByItsFirstBytes) {
     Bytes file = text(lines(kTextSampleBytes, "\n"));
     EXPECT_EQ(classify(file), type_id::unix_text);
