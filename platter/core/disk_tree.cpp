@@ -147,6 +147,7 @@ void Disk::gatherTree(DirectoryTree& tree) const {
     };
     tree.add({top_, nullptr, std::nullopt, 0, std::nullopt, {}});
     if (tree.crossesChains()) {
+        walks_.replacedTop = std::move(walks_.top);
         walks_.top = std::make_shared<const DirectoryListing>(walkOneDirectory(&tree, top_));
     } else {
         entries(top_);
