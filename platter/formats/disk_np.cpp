@@ -140,13 +140,16 @@ bool DiskNP::toggleBlock(const track_sector_t& block) {
 }
 
 std::uint64_t DiskNP::blocksFree() const {
-    std::uint64_t used = 0;
-    for (std::uint64_t track = 1; track <= trackCount(); ++track) {
-        const std::uint8_t* map = trackMap(track);
-        if (!map) return 0;
-        for (std::uint64_t k = 0; k < kMapBytes; ++k) used += 8 - static_cast<std::uint64_t>(forge::bitCount(map[k]));
-    }
-    return trackCount() * kSectors - used;
+    return keptFreeCount(kBamHead, [this] {
+        std::uint64_t used = 0;
+        for (std::uint64_t track = 1; track <= trackCount(); ++track) {
+            const std::uint8_t* map = trackMap(track);
+            if (!map) return std::uint64_t{0};
+            for (std::uint64_t k = 0; k < kMapBytes; ++k)
+                used += 8 - static_cast<std::uint64_t>(forge::bitCount(map[k]));
+        }
+        return trackCount() * kSectors - used;
+    });
 }
 
 std::uint64_t DiskNP::highestUsedTrack() const {
