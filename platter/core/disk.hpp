@@ -673,8 +673,11 @@ protected:
     // header and chain of a directory, a GEOS file's info and index block, a REL file's side
     // sectors) meets the top's own chain: only then may the tree end that chain earlier than the
     // top's walk, so a listing of the top gathers no tree otherwise. A kind whose directories are
-    // no chains of linked blocks answers for them.
+    // no chains of linked blocks, or whose partitions claim more than their chains, answers for them.
     virtual bool namedStructureMeetsChain(const DirectoryListing& top) const;
+    // Whether an entry in use of the top names structure at all: what a kind that cannot tell
+    // more answers.
+    bool namesAnyStructure(const DirectoryListing& top) const;
     // A file's own structure blocks in directory `node`: a GEOS file's info and index block, a
     // REL file's side sectors; a kind whose files keep other blocks answers for them.
     virtual void claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,
@@ -844,9 +847,7 @@ private:
         // it changed walks the directory afresh.
         std::optional<std::pair<track_sector_t, std::array<std::uint8_t, kBlockSize>>> handedOut;
         std::shared_ptr<const DirectoryListing> top;
-        // A top listing handed out before the tree's second walk ended the top's chain earlier:
-        // kept while a caller may still hold it.
-        std::shared_ptr<const DirectoryListing> replacedTop;
+        std::shared_ptr<const DirectoryListing> replacedTop;  // by the tree's second walk
         std::unique_ptr<DirectoryTree> tree;
         std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, DirectoryListing> detached;
         // The free counts of the BAMs counted, by their first block.

@@ -33,14 +33,17 @@ private:
 
 }  // namespace
 
+bool Disk::namesAnyStructure(const DirectoryListing& top) const {
+    const std::vector<directory_slot_t>& slots = top.slots();
+    return std::any_of(slots.begin(), slots.end(),
+                       [&](const directory_slot_t& slot) { return slot.inUse && namesStructure(slot.entry); });
+}
+
 // Every directory below is reached through the entries of the blocks before it, breadth first as
 // the tree goes. Each chain is walked up to a block met before: what lies past it was looked at
 // already, so a wide tree, or one whose chains all run into one block, costs its blocks once.
 bool Disk::namedStructureMeetsChain(const DirectoryListing& top) const {
-    const std::vector<directory_slot_t>& slots = top.slots();
-    if (std::none_of(slots.begin(), slots.end(),
-                     [&](const directory_slot_t& slot) { return slot.inUse && namesStructure(slot.entry); }))
-        return false;
+    if (!namesAnyStructure(top)) return false;
     BlockSet chain;
     for (const track_sector_t& block : top.blocks()) chain.insert(block);
     BlockSet met;
@@ -69,7 +72,7 @@ bool Disk::namedStructureMeetsChain(const DirectoryListing& top) const {
         if (chain.contains(entry.sideBlock()) || (indexed && chain.contains(entry.firstBlock()))) return true;
         return entry.fileType() == kTypeRel && meets(walk_kind::file, entry.sideBlock());
     };
-    for (const directory_slot_t& slot : slots) {
+    for (const directory_slot_t& slot : top.slots()) {
         if (namesMeeting(slot.entry)) return true;
     }
     for (std::size_t at = 0; at < below.size(); ++at) {
