@@ -160,5 +160,16 @@ TEST(TextClassifier, JudgesALargeFileByItsFirstBytes) {
     EXPECT_EQ(classify(file), type_id::unknown);
 }
 
+// However large the file, no byte past the sample is read: an image of many megabytes costs
+// its identification 32 KiB.
+TEST(TextClassifier, ReadsNoBytePastItsSample) {
+    constexpr std::uint64_t kSize = std::uint64_t{16} << 20;
+    RecordingSource source(kSize, [](std::uint64_t at) { return at % 40 == 39 ? 10 : 'a'; }, 4096);
+    EXPECT_EQ(detectTextOrData(FileBytes(source)).type, type_id::unix_text);
+    ASSERT_FALSE(source.asked.empty());
+    for (const auto& [offset, end] : source.asked) EXPECT_LE(end, kTextSampleBytes) << offset;
+    EXPECT_EQ(kTextSampleBytes, std::uint64_t{32} << 10);
+}
+
 }  // namespace
 }  // namespace platter::fileid
