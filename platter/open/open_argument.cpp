@@ -41,11 +41,6 @@ forge::message_t notOpened(format_id id, const open_result_t& result, const std:
     return error(name + " ID'd as a supported format but failed to parse");
 }
 
-// Identification named what the bytes are (not only that it could not tell).
-bool isNamedType(std::uint32_t type) {
-    return type != 0 && type != fileid::type_id::error && !fileid::isDescendantOf(type, fileid::type_id::error);
-}
-
 // Nothing to open: an empty file, a file of a kind that is no container, or one nothing knows.
 forge::message_t nothingToOpen(const opened_container_t& result, std::size_t size, const std::string& name) {
     if (size == 0) return error(name + ": the file is empty");
@@ -88,9 +83,12 @@ opened_container_t openIdentified(const std::string& path, ArgumentFile file, st
     result.type = type;
     result.format = formatOfIdentified(type, file.bytes(), byExtension ? byExtension->id : format_id::none);
     const std::uint64_t size = file.size();
-    if (const container_format_t* row = formatById(result.format);
-        file.provider() && buildsOverProvider(type) && row && isImageKind(*row) && formatClass(result.format)) {
-        open_result_t opened = openImageOver(result.format, path, file.releaseProvider(), byExtension != nullptr);
+    // The kind's row and class are looked up once: the extension's row when it names the kind.
+    const container_format_t* kind =
+        byExtension && byExtension->id == result.format ? byExtension : formatById(result.format);
+    if (const format_class_t* line = kind && isImageKind(*kind) ? formatClass(result.format) : nullptr;
+        file.provider() && buildsOverProvider(type) && line) {
+        open_result_t opened = openImageOver(*kind, *line, path, file.releaseProvider(), byExtension != nullptr);
         result.disk = std::move(opened.disk);
         if (!result.disk) result.messages.push_back(notOpened(result.format, opened, quoted()));
         return result;
