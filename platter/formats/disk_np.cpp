@@ -141,14 +141,18 @@ bool DiskNP::toggleBlock(const track_sector_t& block) {
 
 std::uint64_t DiskNP::blocksFree() const {
     return keptFreeCount(kBamHead, [this] {
-        std::uint64_t used = 0;
+        std::uint64_t free = 0;
         for (std::uint64_t track = 1; track <= trackCount(); ++track) {
             const std::uint8_t* map = trackMap(track);
             if (!map) return std::uint64_t{0};
-            for (std::uint64_t k = 0; k < kMapBytes; ++k)
-                used += 8 - static_cast<std::uint64_t>(forge::bitCount(map[k]));
+            // A set bit is a free block, counted four bytes at a time.
+            for (std::uint64_t k = 0; k < kMapBytes; k += 4) {
+                const std::uint32_t bits = std::uint32_t{map[k]} | std::uint32_t{map[k + 1]} << 8 |
+                                           std::uint32_t{map[k + 2]} << 16 | std::uint32_t{map[k + 3]} << 24;
+                free += static_cast<std::uint64_t>(forge::bitCount(bits));
+            }
         }
-        return trackCount() * kSectors - used;
+        return free;
     });
 }
 
