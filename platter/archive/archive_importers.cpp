@@ -171,7 +171,7 @@ import_result_t importLnx(Disk& disk, const archive_source_t& source) {
         name.fill(kNamePad);
         std::copy_n(entry.name.begin(), std::min(entry.name.size(), name.size()), name.begin());
         const auto recordLength = static_cast<std::uint8_t>(std::min<std::uint32_t>(entry.recordLength, 0xff));
-        const std::uint64_t before = disk.countDirectoryEntries();
+        const std::uint64_t before = disk.keptEntryCount();
         const bool stored =
             disk.importFile(name, static_cast<std::int64_t>(k), entry.data, recordLength, formatByCbmType(entry.type));
         if (!stored && !status.note(failureOf(disk, import_result_t::partial))) break;

@@ -40,7 +40,7 @@ constexpr container_format_t kContainerFormats[] = {
     {format_id::t64, "T64", ".t64", "Tape", 0x2, 7, 2, true},
     {format_id::bmp, "BMP", ".bmp", "Bitmap", 0x8, 7, 0},
     {format_id::csv, "CSV", ".csv", "Comma Separated", 0x8, 7, 0},
-    {format_id::dnp, "DNP", ".dnp", "CMD Native Partition", 0x2, 7, 0, true, false, false, kPartitionSizedByImage},
+    {format_id::dnp, "DNP", ".dnp", "CMD Native Partition", 0x2, 7, 0, true, true, false, kPartitionSizedByImage},
     {format_id::dfi, "DFI", ".dfi", "Dreamload File Archive", 0x2, 7, 0, true},
     {format_id::cvt, "CVT", ".cvt", "GEOS Convert File", 0x4, 2, 0},
     {format_id::ark, "ARK", ".ark", "Arkive", 0x4, 7, 0},

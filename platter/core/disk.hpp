@@ -579,7 +579,10 @@ public:
     void setLastError(std::uint32_t code) { lastError_ = code; }
     bool isModified() const { return modified_; }
     bool includeEmpty() const { return includeEmpty_; }
-    void setIncludeEmpty(bool on) { includeEmpty_ = on; }
+    void setIncludeEmpty(bool on) {
+        entryCountKept_ = entryCountKept_ && on == includeEmpty_;
+        includeEmpty_ = on;
+    }
     bool hasErrorBytes() const;
     bool errorCodeMode() const { return errorCodeMode_; }
     bool growsOnDemand() const { return growsOnDemand_; }
@@ -589,6 +592,9 @@ public:
     std::uint64_t totalBlocks() const { return geometry_.totalBlocks; }
     std::uint64_t defaultImageSize() const { return defaultImageSize_; }
     std::uint64_t directoryEntryCount() const { return entryCount_; }
+    // That count as the last count or edit left it (an insert adds its entry); counted afresh
+    // when an undo may have changed it.
+    std::uint64_t keptEntryCount() { return entryCountKept_ ? entryCount_ : countDirectoryEntries(); }
     const track_sector_t& directoryStart() const { return current_.start; }
     const track_sector_t& headerBlock() const { return headerBlock_; }
     const track_sector_t& auxiliaryBlock() const { return auxBlock_; }
@@ -634,7 +640,7 @@ protected:
     // block that changes, and relinks moved subdirectories; true when anything changed.
     bool rewriteDirectorySlots(const std::vector<entry_slot_t>& slots, const std::vector<dir_entry_t>& entries);
 
-    // ---- How a kind lays out its directories (disk_directory.cpp, disk_tree.cpp) ----
+    // ---- How a kind lays out its directories (disk_directory.cpp, disk_tree.cpp, disk_top_chain.cpp) ----
     // The walk of one directory: its chain walked with `roles` by the chain rule, its slots in
     // order, and where it ended. A CBM chain of blocks of eight entries here; a kind whose
     // directory is laid out otherwise walks it.
@@ -663,6 +669,15 @@ protected:
     // Whether an entry names structure the tree claims: a directory, a GEOS file's info block, a
     // REL file's side sectors; a kind whose files keep other blocks answers for them.
     virtual bool namesStructure(const dir_entry_t& entry) const;
+    // Whether the structure the entries of the top and of every directory below it name (the
+    // header and chain of a directory, a GEOS file's info and index block, a REL file's side
+    // sectors) meets the top's own chain: only then may the tree end that chain earlier than the
+    // top's walk, so a listing of the top gathers no tree otherwise. A kind whose directories are
+    // no chains of linked blocks, or whose partitions claim more than their chains, answers for them.
+    virtual bool namedStructureMeetsChain(const DirectoryListing& top) const;
+    // Whether an entry in use of the top names structure at all: what a kind that cannot tell
+    // more answers.
+    bool namesAnyStructure(const DirectoryListing& top) const;
     // A file's own structure blocks in directory `node`: a GEOS file's info and index block, a
     // REL file's side sectors; a kind whose files keep other blocks answers for them.
     virtual void claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,
@@ -736,6 +751,13 @@ protected:
     // Reads through blockPointer from a query that changes nothing visible (a provider may
     // fetch a block on demand).
     const std::uint8_t* blockData(const track_sector_t& block) const;
+    // The free count of the BAM that starts at `bam`: `count()` is asked once, and its figure
+    // kept until the image changes (every change forgets it, as it forgets the walks made).
+    template <class Count>
+    std::uint64_t keptFreeCount(const track_sector_t& bam, Count count) const {
+        if (const std::optional<std::uint64_t> kept = keptFree(bam)) return *kept;
+        return keepFree(bam, count());
+    }
     // The bytes of the block a walk is at, once the walk has read it: null when it holds no
     // data (not in the file, not readable), which ends the walk.
     const std::uint8_t* walkRead(ChainWalk& walk) const;
@@ -760,10 +782,14 @@ private:
     void gatherTree(DirectoryTree& tree) const;
     // The walk of one directory of the tree, its chain ending at the structure claimed so far.
     DirectoryListing walkOneDirectory(const DirectoryTree* tree, const directory_handle_t& directory) const;
+    std::optional<std::uint64_t> keptFree(const track_sector_t& bam) const;
+    std::uint64_t keepFree(const track_sector_t& bam, std::uint64_t count) const;
     // The tree when one is made or being made, else none; asks no walk.
     const DirectoryTree* treeSoFar() const { return walks_.tree.get(); }
     // Counts the changes that forgot the walks made: what was looked up in one holds while it stays.
     std::uint64_t walkChanges() const { return walks_.changes; }
+    // The entry count after `entry` was inserted into a directory of `before` entries.
+    void countInsertedEntry(std::uint64_t before, const dir_entry_t& entry);
     // Slot `index` of the current directory, walked afresh when the block of the entry that went
     // out last to be written has changed.
     const directory_slot_t* currentSlot(std::uint64_t index, bool includeEmpty);
@@ -786,6 +812,7 @@ private:
     path imagePath_;
     path sourcePath_;
     std::uint64_t entryCount_ = 0;
+    bool entryCountKept_ = false;  // entryCount_ is the current directory's count
     track_sector_t auxBlock_{};
     track_sector_t headerBlock_{};
     int highestFileType_ = kTypeRel;
@@ -820,8 +847,11 @@ private:
         // it changed walks the directory afresh.
         std::optional<std::pair<track_sector_t, std::array<std::uint8_t, kBlockSize>>> handedOut;
         std::shared_ptr<const DirectoryListing> top;
+        std::shared_ptr<const DirectoryListing> replacedTop;  // by the tree's second walk
         std::unique_ptr<DirectoryTree> tree;
         std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, DirectoryListing> detached;
+        // The free counts of the BAMs counted, by their first block.
+        std::vector<std::pair<track_sector_t, std::uint64_t>> freeCounts;
     };
     mutable walks_t walks_;
 };

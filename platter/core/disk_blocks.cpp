@@ -28,6 +28,17 @@ const std::uint8_t* Disk::blockData(const track_sector_t& block) const {
     return const_cast<Disk*>(this)->blockPointer(block);
 }
 
+std::optional<std::uint64_t> Disk::keptFree(const track_sector_t& bam) const {
+    for (const auto& [block, count] : walks_.freeCounts)
+        if (block == bam) return count;
+    return std::nullopt;
+}
+
+std::uint64_t Disk::keepFree(const track_sector_t& bam, std::uint64_t count) const {
+    walks_.freeCounts.emplace_back(bam, count);
+    return count;
+}
+
 track_sector_t Disk::blockAfter(const track_sector_t& block) const {
     const track_sector_t next = makeBlock(block.track, block.sector + 1);
     return isValidBlock(next) ? next : makeBlock(block.track + 1, 0);

@@ -64,12 +64,9 @@ const DirectoryListing& Disk::entries(const directory_handle_t& directory) const
     if (directory == top_) {
         if (!walks_.top) {
             walks_.top = std::make_shared<const DirectoryListing>(walkOneDirectory(nullptr, top_));
-            // Whether its chain crossed the structure its entries name, only the tree can tell,
-            // and its second walk may end the chain earlier: asked before the listing goes out.
-            const std::vector<directory_slot_t>& slots = walks_.top->slots();
-            if (std::any_of(slots.begin(), slots.end(),
-                            [&](const directory_slot_t& slot) { return slot.inUse && namesStructure(slot.entry); }))
-                tree();
+            // Where the structure its entries name meets its chain, the tree's second walk may end
+            // the chain earlier: gathered before the listing goes out.
+            if (!treeSoFar() && namedStructureMeetsChain(*walks_.top)) tree();
         }
         return *walks_.top;
     }
@@ -90,6 +87,7 @@ std::uint64_t Disk::entryCount(const directory_handle_t& directory, bool withEmp
 std::uint64_t Disk::countDirectoryEntries() {
     forgetWalks();
     entryCount_ = entryCount(current_, includeEmpty_);
+    entryCountKept_ = true;
     return entryCount_;
 }
 

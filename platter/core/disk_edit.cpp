@@ -104,9 +104,11 @@ bool Disk::findEntrySlot(std::uint64_t index, std::vector<entry_slot_t>& slots) 
     return true;
 }
 
+// The count kept from the last count or edit is where an entry appends; the entry's own adds one
+// to it rather than counting the directory again.
 bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32_t /*word*/) {
     UndoGroup group(*this);
-    const std::uint64_t count = countDirectoryEntries();
+    const std::uint64_t count = keptEntryCount();
     auto fillSlot = [&](const entry_slot_t& slot, const std::uint8_t* from) {
         std::uint8_t* target = slotPointer(slot);
         if (!target) return false;
@@ -117,7 +119,7 @@ bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32
     if (count == 0 && index < 0) {
         setModified(true);
         if (!fillSlot(entry_slot_t{current_.start, 0}, entry.bytes.data())) return false;
-        countDirectoryEntries();
+        countInsertedEntry(count, entry);
         group.commit("Insert");
         return true;
     }
@@ -139,10 +141,19 @@ bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32
     }
     setModified(true);
     if (!fillSlot(slots.front(), entry.bytes.data())) return false;
-    countDirectoryEntries();
+    countInsertedEntry(count, entry);
     pushUndoRecord(kUndoClassFirst, track_sector_t{}, position);
     group.commit("Insert");
     return true;
+}
+
+// The slot filled held no entry in use, and every slot the entries moved through held one: an
+// entry in use counts one more. Counting empty slots too, or an entry not in use, counts afresh.
+void Disk::countInsertedEntry(std::uint64_t before, const dir_entry_t& entry) {
+    if (!includeEmpty_ && entry.bytes[2] != 0)
+        entryCount_ = before + 1;
+    else
+        countDirectoryEntries();
 }
 
 bool Disk::setParentLink(const entry_slot_t& slot) {

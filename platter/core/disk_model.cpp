@@ -31,7 +31,8 @@ bool Disk::open(const path& file, bool existing, bool format, std::uint32_t form
     forgetWalks();
     sourcePath_ = file;
     if (!provider_) adoptDataProvider(std::make_unique<DataProvider>());
-    if (provider_->size() == 0) {
+    // A new image starts at the kind's size; an existing one is the file, loaded below.
+    if (!existing && provider_->size() == 0) {
         UndoSuspension quiet(journal_);
         resize(defaultImageSize_);
     }

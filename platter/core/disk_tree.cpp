@@ -147,7 +147,13 @@ void Disk::gatherTree(DirectoryTree& tree) const {
     };
     tree.add({top_, nullptr, std::nullopt, 0, std::nullopt, {}});
     if (tree.crossesChains()) {
-        walks_.top = std::make_shared<const DirectoryListing>(walkOneDirectory(&tree, top_));
+        // A top listed before stays the one listed where its chain ends as it did; one that ends
+        // earlier replaces it, kept while a caller may hold it.
+        DirectoryListing again = walkOneDirectory(&tree, top_);
+        if (!walks_.top || again.blocks() != walks_.top->blocks() || !(again.stop == walks_.top->stop)) {
+            walks_.replacedTop = std::move(walks_.top);
+            walks_.top = std::make_shared<const DirectoryListing>(std::move(again));
+        }
     } else {
         entries(top_);
     }

@@ -46,6 +46,7 @@ bool Disk::undo() {
     includeEmpty_ = wasIncludeEmpty;
     journal_.setSuspended(wasSuspended);
     forgetWalks();
+    entryCountKept_ = false;
     if (result && journal_.empty()) setModified(false);
     return result;
 }

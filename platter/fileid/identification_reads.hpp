@@ -9,9 +9,10 @@
 
 namespace platter::fileid {
 
-// The text classifier counts the bytes of at most the first 16 MiB, as much as the largest file
-// of a CMD native partition holds; a larger file is judged by them.
-inline constexpr std::uint64_t kTextSampleBytes = std::uint64_t{16} << 20;
+// The text classifier counts the bytes of at most the first 32 KiB, which tell text from data
+// as well as the whole file would; a larger file (an image opened by its extension) is judged by
+// them, so that naming it reads no more than that.
+inline constexpr std::uint64_t kTextSampleBytes = std::uint64_t{32} << 10;
 
 // The program a compiler's signature names loads into the 64 KiB of a C64, after its load address.
 inline constexpr std::uint64_t kLargestProgramBytes = (std::uint64_t{64} << 10) + 2;

@@ -203,17 +203,19 @@ std::optional<BamTrack> Disk41::bamEntry(std::uint64_t track) const {
 }
 
 std::uint64_t Disk41::blocksFree() const {
-    const std::uint8_t* bam = blockData(headerBlock());
-    if (!bam) return 0;
-    std::uint64_t free = 0;
-    for (std::uint64_t t = 1; t <= 35; ++t) {
-        if (t != kDirectoryTrack) free += bam[4 * t];
-    }
-    if (const int type = extendedBamType(); type != kExtendedNone) {
-        const std::size_t at = extendedOffset(type);
-        for (std::size_t k = 0; k < 5; ++k) free += bam[at + 4 * k];
-    }
-    return free;
+    return keptFreeCount(headerBlock(), [this] {
+        const std::uint8_t* bam = blockData(headerBlock());
+        if (!bam) return std::uint64_t{0};
+        std::uint64_t free = 0;
+        for (std::uint64_t t = 1; t <= 35; ++t) {
+            if (t != kDirectoryTrack) free += bam[4 * t];
+        }
+        if (const int type = extendedBamType(); type != kExtendedNone) {
+            const std::size_t at = extendedOffset(type);
+            for (std::size_t k = 0; k < 5; ++k) free += bam[at + 4 * k];
+        }
+        return free;
+    });
 }
 
 bool Disk41::nextDirectorySector(track_sector_t& block) {

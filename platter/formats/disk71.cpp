@@ -72,14 +72,16 @@ std::optional<BamTrack> Disk71::bamEntry(std::uint64_t track) const {
 }
 
 std::uint64_t Disk71::blocksFree() const {
-    const std::uint8_t* bam = blockData(headerBlock());
-    if (!bam) return 0;
-    std::uint64_t free = 0;
-    for (std::uint64_t t = 1; t <= kSideTracks; ++t) {
-        if (t != kDirectoryTrack) free += bam[4 * t];
-        if (t + kSideTracks != kBamTrack) free += bam[kSecondCountsAt + t - 1];
-    }
-    return free;
+    return keptFreeCount(headerBlock(), [this] {
+        const std::uint8_t* bam = blockData(headerBlock());
+        if (!bam) return std::uint64_t{0};
+        std::uint64_t free = 0;
+        for (std::uint64_t t = 1; t <= kSideTracks; ++t) {
+            if (t != kDirectoryTrack) free += bam[4 * t];
+            if (t + kSideTracks != kBamTrack) free += bam[kSecondCountsAt + t - 1];
+        }
+        return free;
+    });
 }
 
 std::uint8_t* Disk71::allocateBlock(track_sector_t& block, bool markUsed) {

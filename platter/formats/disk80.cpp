@@ -112,16 +112,18 @@ std::optional<BamTrack> Disk80::bamEntry(std::uint64_t track) const {
 }
 
 std::uint64_t Disk80::blocksFree() const {
-    std::uint64_t free = 0;
-    for (std::uint64_t k = 0; k < bamBlocks(); ++k) {
-        const std::uint8_t* bam = blockData(bamBlock(k));
-        if (!bam) continue;
-        const std::uint64_t first = k * kTracksPerBamBlock + 1;
-        const std::uint64_t last = std::min(first + kTracksPerBamBlock - 1, trackCount());
-        for (std::uint64_t t = first; t <= last; ++t)
-            if (t != kDirectoryTrack) free += bam[kFirstEntryAt + kEntryBytes * (t - first)];
-    }
-    return free;
+    return keptFreeCount(bamBlock(0), [this] {
+        std::uint64_t free = 0;
+        for (std::uint64_t k = 0; k < bamBlocks(); ++k) {
+            const std::uint8_t* bam = blockData(bamBlock(k));
+            if (!bam) continue;
+            const std::uint64_t first = k * kTracksPerBamBlock + 1;
+            const std::uint64_t last = std::min(first + kTracksPerBamBlock - 1, trackCount());
+            for (std::uint64_t t = first; t <= last; ++t)
+                if (t != kDirectoryTrack) free += bam[kFirstEntryAt + kEntryBytes * (t - first)];
+        }
+        return free;
+    });
 }
 
 bool Disk80::nextDirectorySector(track_sector_t& block) {

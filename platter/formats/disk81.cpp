@@ -148,16 +148,18 @@ std::optional<BamTrack> Disk81::bamEntry(std::uint64_t track) const { return bam
 // A partition keeps its BAM on its first track, wherever its header links.
 std::uint64_t Disk81::directoryBlocksFree(const directory_handle_t& directory) const {
     const std::uint64_t track = directory.atTop() ? directory.start.track : directory.header.track;
-    const std::uint8_t* low = blockData(makeBlock(track, 1));
-    if (!low) return 0;
-    const std::uint8_t* high = blockData(makeBlock(track, 2));
-    std::uint64_t free = 0;
-    for (std::uint64_t t = 1; t <= 40; ++t) {
-        const std::size_t at = 10 + kEntryBytes * t;
-        if (t != kDirectoryTrack) free += low[at];
-        if (high) free += high[at];
-    }
-    return free;
+    return keptFreeCount(makeBlock(track, 1), [this, track] {
+        const std::uint8_t* low = blockData(makeBlock(track, 1));
+        if (!low) return std::uint64_t{0};
+        const std::uint8_t* high = blockData(makeBlock(track, 2));
+        std::uint64_t free = 0;
+        for (std::uint64_t t = 1; t <= 40; ++t) {
+            const std::size_t at = 10 + kEntryBytes * t;
+            if (t != kDirectoryTrack) free += low[at];
+            if (high) free += high[at];
+        }
+        return free;
+    });
 }
 
 bool Disk81::nextDirectorySector(track_sector_t& block) {

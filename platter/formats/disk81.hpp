@@ -81,6 +81,8 @@ protected:
     // behind its BAM) keeps its BAM blocks and every other block of its tracks too.
     void claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
                         std::vector<structure_claim_t>& claims) const override;
+    // Those claims are more than the chains the top's look walks: the tree tells.
+    bool namedStructureMeetsChain(const DirectoryListing& top) const override { return namesAnyStructure(top); }
 
     // BAM blocks after the header block on its track.
     std::uint64_t bamBlocks_ = 2;

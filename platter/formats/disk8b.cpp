@@ -56,13 +56,15 @@ std::optional<BamTrack> Disk8B::bamEntry(std::uint64_t track) const {
 }
 
 std::uint64_t Disk8B::blocksFree() const {
-    std::uint64_t free = 0;
-    for (std::uint64_t t = 2; t <= kTracks; ++t) {
-        const std::uint64_t m = (t - 1) * kEntryBytes;
-        if (const std::uint8_t* block = blockData(makeBlock(headerBlock().track, 1 + m / kMapPerBlock)))
-            free += block[kMapAt + m % kMapPerBlock];
-    }
-    return free;
+    return keptFreeCount(makeBlock(headerBlock().track, 1), [this] {
+        std::uint64_t free = 0;
+        for (std::uint64_t t = 2; t <= kTracks; ++t) {
+            const std::uint64_t m = (t - 1) * kEntryBytes;
+            if (const std::uint8_t* block = blockData(makeBlock(headerBlock().track, 1 + m / kMapPerBlock)))
+                free += block[kMapAt + m % kMapPerBlock];
+        }
+        return free;
+    });
 }
 
 std::uint8_t* Disk8B::allocateBlock(track_sector_t& block, bool markUsed) {

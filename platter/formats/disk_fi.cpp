@@ -76,15 +76,17 @@ const std::uint8_t* DiskFI::trackMap(std::uint64_t track) const {
 }
 
 std::uint64_t DiskFI::blocksFree() const {
-    std::uint64_t free = 0;
-    for (std::uint64_t t = 1; t <= trackCount(); ++t) {
-        const std::uint8_t* map = trackMap(t);
-        if (!map) continue;
-        std::uint64_t used = 0;
-        for (std::uint64_t i = 0; i < kMapBytes; ++i) used += static_cast<std::uint64_t>(forge::bitCount(map[i]));
-        free += kSectors - used;
-    }
-    return free;
+    return keptFreeCount(headerBlock(), [this] {
+        std::uint64_t free = 0;
+        for (std::uint64_t t = 1; t <= trackCount(); ++t) {
+            const std::uint8_t* map = trackMap(t);
+            if (!map) continue;
+            std::uint64_t used = 0;
+            for (std::uint64_t i = 0; i < kMapBytes; ++i) used += static_cast<std::uint64_t>(forge::bitCount(map[i]));
+            free += kSectors - used;
+        }
+        return free;
+    });
 }
 
 bool DiskFI::isValidBlock(const track_sector_t& block) const {

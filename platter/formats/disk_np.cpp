@@ -140,13 +140,22 @@ bool DiskNP::toggleBlock(const track_sector_t& block) {
 }
 
 std::uint64_t DiskNP::blocksFree() const {
-    std::uint64_t used = 0;
-    for (std::uint64_t track = 1; track <= trackCount(); ++track) {
-        const std::uint8_t* map = trackMap(track);
-        if (!map) return 0;
-        for (std::uint64_t k = 0; k < kMapBytes; ++k) used += 8 - static_cast<std::uint64_t>(forge::bitCount(map[k]));
-    }
-    return trackCount() * kSectors - used;
+    return keptFreeCount(kBamHead, [this] {
+        std::uint64_t free = 0;
+        const std::uint8_t* bam = nullptr;  // the BAM block of eight tracks' maps
+        for (std::uint64_t track = 1; track <= trackCount(); ++track) {
+            if (!bam || track % 8 == 0) bam = blockData(mapBlock(track));
+            if (!bam) return std::uint64_t{0};
+            const std::uint8_t* map = bam + mapOffset(track);
+            // A set bit is a free block, counted four bytes at a time.
+            for (std::uint64_t k = 0; k < kMapBytes; k += 4) {
+                const std::uint32_t bits = std::uint32_t{map[k]} | std::uint32_t{map[k + 1]} << 8 |
+                                           std::uint32_t{map[k + 2]} << 16 | std::uint32_t{map[k + 3]} << 24;
+                free += static_cast<std::uint64_t>(forge::bitCount(bits));
+            }
+        }
+        return free;
+    });
 }
 
 std::uint64_t DiskNP::highestUsedTrack() const {

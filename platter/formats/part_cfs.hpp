@@ -57,6 +57,8 @@ protected:
     std::optional<directory_place_t> directoryOf(const dir_entry_t& entry) const override;
     // Every entry: a DIR entry its directory, a file its block lists.
     bool namesStructure(const dir_entry_t& /*entry*/) const override { return true; }
+    // Its directories and block lists are no chains of linked blocks: the tree tells.
+    bool namedStructureMeetsChain(const DirectoryListing& top) const override { return namesAnyStructure(top); }
     // A directory block and the sector it reaches into.
     void claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
                         std::vector<structure_claim_t>& claims) const override;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platter/core/data_provider.hpp"
 #include "platter/core/directory_listing.hpp"
 #include "platter/core/format_registry.hpp"
 #include "platter/open/identified_format.hpp"
@@ -62,10 +63,14 @@ void walk(Disk& disk, const platter::directory_handle_t& directory, const std::s
 }  // namespace
 
 std::unique_ptr<Disk> openCopy(const std::string& name, std::vector<std::uint8_t> bytes) {
-    // A kind read on demand opens the file itself: its copy opens from the bytes, as the file would.
+    // A kind read on demand opens the file itself, by its extension whatever its size: its copy
+    // opens from the bytes, as the file would.
     const platter::container_format_t* row =
         platter::formatByExtension(std::filesystem::path(name).extension().string());
-    if (row && row->readsOnDemand) return platter::openContainer(row->id, name, std::move(bytes)).disk;
+    if (row && row->readsOnDemand)
+        return platter::openImageOver(row->id, name, std::make_unique<platter::DataProvider>(std::move(bytes), name),
+                                      true)
+            .disk;
     const std::uint32_t type = platter::firstIdentifiedType(bytes);
     // In its fixture's folder, where a zipcode part finds the other parts of its set.
     return platter::openIdentifiedArgument(fixturePath(name).string(), std::move(bytes), type).disk;

@@ -168,6 +168,35 @@ TEST(DiskMove, AFailedInsertRollsTheWholeMoveBack) {
     EXPECT_EQ(image.bytes(), before);
 }
 
+// The count an insert keeps is the one a fresh count gives, after undo and with empty slots
+// shown too, so an entry appended lands after the last one and opens no directory block early.
+TEST(DiskInsert, KeepsTheCountAFreshCountGives) {
+    TestImage image = TestImage::blank();
+    Disk& disk = *image.disk;
+    const auto counted = [&disk] {
+        const std::uint64_t kept = disk.keptEntryCount();
+        return std::pair{kept, disk.countDirectoryEntries()};
+    };
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(importPatternFile(disk, "F" + std::to_string(i), 10));
+        const auto [kept, fresh] = counted();
+        EXPECT_EQ(kept, fresh) << i;
+    }
+    ASSERT_TRUE(disk.undo());
+    EXPECT_EQ(disk.keptEntryCount(), 8u);
+    disk.deleteFile(0, true, false);
+    EXPECT_EQ(counted(), std::pair(std::uint64_t{7}, std::uint64_t{7}));
+    disk.setIncludeEmpty(true);
+    EXPECT_EQ(disk.keptEntryCount(), 8u);  // the deleted slot shows
+    ASSERT_TRUE(importPatternFile(disk, "G", 10));
+    EXPECT_EQ(counted(), std::pair(std::uint64_t{16}, std::uint64_t{16}));  // every slot of its two blocks
+    disk.setIncludeEmpty(false);
+    EXPECT_EQ(counted(), std::pair(std::uint64_t{8}, std::uint64_t{8}));
+    ASSERT_TRUE(importPatternFile(disk, "H", 10));
+    EXPECT_EQ(names(disk), (std::vector<std::string>{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "G", "H"}));
+    EXPECT_EQ(disk.directoryChain().size(), 2u);  // nine entries, eight a block
+}
+
 TEST(DiskSort, ByNameAndSizeAlongTheOwnChain) {
     TestImage image = TestImage::blank();
     Disk& disk = *image.disk;

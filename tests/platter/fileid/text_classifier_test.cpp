@@ -150,7 +150,7 @@ TEST(TextClassifier, JudgesAlikeInPiecesOfAnySize) {
     EXPECT_EQ(classify(quotedLines(random, true)), type_id::unknown);
 }
 
-// The bytes past the first 16 MiB are not counted.
+// The bytes past the text sample are not counted.
 TEST(TextClassifier, JudgesALargeFileByItsFirstBytes) {
     Bytes file = text(lines(kTextSampleBytes, "\n"));
     EXPECT_EQ(classify(file), type_id::unix_text);
@@ -158,6 +158,17 @@ TEST(TextClassifier, JudgesALargeFileByItsFirstBytes) {
     EXPECT_EQ(classify(file), type_id::unix_text);
     std::fill_n(file.begin(), kTextSampleBytes / 4, 1);  // control bytes where they are counted
     EXPECT_EQ(classify(file), type_id::unknown);
+}
+
+// However large the file, no byte past the sample is read: an image of many megabytes costs
+// its identification 32 KiB.
+TEST(TextClassifier, ReadsNoBytePastItsSample) {
+    constexpr std::uint64_t kSize = std::uint64_t{16} << 20;
+    RecordingSource source(kSize, [](std::uint64_t at) { return at % 40 == 39 ? 10 : 'a'; }, 4096);
+    EXPECT_EQ(detectTextOrData(FileBytes(source)).type, type_id::unix_text);
+    ASSERT_FALSE(source.asked.empty());
+    for (const auto& [offset, end] : source.asked) EXPECT_LE(end, kTextSampleBytes) << offset;
+    EXPECT_EQ(kTextSampleBytes, std::uint64_t{32} << 10);
 }
 
 }  // namespace

@@ -317,6 +317,33 @@ TEST(DiskNP, SubdirectoryGetsAHeaderAndAnEmptyDirectoryBlock) {
     EXPECT_EQ(disk->countDirectoryEntries(), 1u);
 }
 
+// The count is kept from one change to the next: every change, its undo and a resize count anew.
+TEST(DiskNP, TheFreeCountFollowsEveryChange) {
+    const auto disk = newNative(2);
+    EXPECT_EQ(disk->blocksFree(), 477u);
+    ASSERT_TRUE(disk->toggleBlock(makeBlock(2, 7)));
+    EXPECT_EQ(disk->blocksFree(), 476u);
+    ASSERT_TRUE(disk->createSubdirectory(0, disk->defaultSubdirectorySize()));
+    EXPECT_EQ(disk->blocksFree(), 474u);
+    ASSERT_TRUE(disk->undo());
+    EXPECT_EQ(disk->blocksFree(), 476u);
+    ASSERT_TRUE(disk->resize(3 * kTrack));
+    EXPECT_EQ(disk->blocksFree(), 476u + 256u);
+    ASSERT_TRUE(disk->undo());
+    ASSERT_TRUE(disk->undo());
+    EXPECT_EQ(disk->blocksFree(), 477u);
+    // Entered, a subdirectory counts the one BAM of the image.
+    ASSERT_TRUE(disk->createSubdirectory(0, disk->defaultSubdirectorySize()));
+    dir_entry_t entry;
+    ASSERT_TRUE(disk->getEntry(0, false, entry));
+    track_sector_t first;
+    ASSERT_TRUE(disk->openDirectory(entry, first, false));
+    EXPECT_EQ(disk->blocksFreeText(disk->currentDirectory()), "475 BLOCKS FREE.");
+    EXPECT_TRUE(disk->importFile(cbmName("IN"), -1, patternBytes(400, 3), 0, nullptr));
+    EXPECT_EQ(disk->blocksFreeText(disk->currentDirectory()), "473 BLOCKS FREE.");
+    EXPECT_EQ(disk->blocksFreeText(disk->root()), "473 BLOCKS FREE.");
+}
+
 TEST(DiskNP, FailedSubdirectoryLeavesNothingBehind) {
     auto disk = newNative(2);
     while (true) {

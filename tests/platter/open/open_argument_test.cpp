@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platter/core/file_data_provider.hpp"
+#include "platter/open/open_container.hpp"
 
 #include "tests/support/files.hpp"
 #include "tests/support/scratch_dir.hpp"
@@ -167,6 +170,51 @@ TEST(OpenContainerArgument, AnIde64ImageAbove64MiBListsWithoutBeingReadWhole) {
     const auto* provider = dynamic_cast<const FileDataProvider*>(opened.disk->dataProvider());
     ASSERT_NE(provider, nullptr);
     EXPECT_LT(provider->loadedBlockCount(), 64u);
+}
+
+// A DNP reads the blocks a listing asks for, whatever its size: a 16 MiB one and one of 4 GiB
+// (sparse, of a size its format does not know) list the fixture's root from a few blocks.
+TEST(OpenContainerArgument, ADnpOfAnySizeListsWithoutBeingReadWhole) {
+    const std::unique_ptr<Disk> whole =
+        openContainer(format_id::dnp, "tree.dnp", test_support::readFixture("cmd/tree.dnp")).disk;
+    ASSERT_NE(whole, nullptr);
+    const test_support::ScratchDir scratch;
+    for (const std::uint64_t size : {std::uint64_t{255} << 16, std::uint64_t{4} << 30}) {
+        const std::filesystem::path path = scratch.copyFixture("cmd/tree.dnp", "big.dnp");
+        std::filesystem::resize_file(path, size);
+        const opened_container_t opened = openContainerArgument(path.string());
+        ASSERT_NE(opened.disk, nullptr) << size;
+        EXPECT_EQ(texts(opened), "notice: 'big.dnp': not ID'd; opened by its extension as DNP\n");
+        EXPECT_EQ(opened.disk->damage().sizeUnknown, size == std::uint64_t{4} << 30);
+        EXPECT_EQ(opened.disk->entries(opened.disk->root()).count(false), whole->entries(whole->root()).count(false));
+        EXPECT_EQ(opened.disk->blocksFree(), whole->blocksFree() + (opened.disk->trackCount() - 2) * 256);
+        const auto* provider = dynamic_cast<const FileDataProvider*>(opened.disk->dataProvider());
+        ASSERT_NE(provider, nullptr);
+        EXPECT_LT(provider->loadedBlockCount(), 256u) << size;  // less than 64 KiB
+    }
+}
+
+// Saved in place after an edit, a DNP read on demand holds every block: the bytes an image read
+// whole saves.
+TEST(OpenContainerArgument, ADnpReadOnDemandSavesEveryBlock) {
+    const test_support::ScratchDir scratch;
+    const std::filesystem::path path = scratch.copyFixture("cmd/tree.dnp", "tree.dnp");
+    const opened_container_t onDemand = openContainerArgument(path.string());
+    ASSERT_NE(onDemand.disk, nullptr);
+    const std::unique_ptr<Disk> whole =
+        openContainer(format_id::dnp, "tree.dnp", test_support::readFixture("cmd/tree.dnp")).disk;
+    ASSERT_NE(whole, nullptr);
+    const std::vector<std::uint8_t> marks(40, 0x5a);
+    for (Disk* disk : {onDemand.disk.get(), whole.get()}) {
+        ASSERT_TRUE(disk->toggleBlock(makeBlock(2, 200)));
+        ASSERT_TRUE(disk->setBlockBytes(makeBlock(2, 200), 16, marks));
+    }
+    ASSERT_TRUE(saved(onDemand.disk->saveAs(path)));
+    ASSERT_TRUE(saved(whole->saveAs(scratch.file("whole.dnp"))));
+    const test_support::bytes_t written = test_support::readBytes(path);
+    EXPECT_EQ(written, test_support::readBytes(scratch.file("whole.dnp")));
+    EXPECT_EQ(written.size(), test_support::readFixture("cmd/tree.dnp").size());
+    EXPECT_NE(written, test_support::readFixture("cmd/tree.dnp"));
 }
 
 TEST(OpenContainerArgument, ArchivesThatCannotBeExpandedAreErrors) {
