@@ -45,7 +45,7 @@ void reportDamage(Reporter& reporter, const platter::Disk& disk, const message_p
 }
 
 void reportDamageFoundWhileReading(Reporter& reporter, const platter::Disk& disk, const std::string& name) {
-    if (!disk.damage().sourceChanged) return;
+    if (!disk.sourceChanged()) return;
     reporter.error("'" + name + "' changed while it was read: blocks it had are gone");
 }
 

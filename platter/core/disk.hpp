@@ -552,6 +552,8 @@ public:
     // The report a save is decided on: the top directory's, and the tree's below it, each
     // subdirectory and partition entered once, as ls -D enters them.
     disk_damage_t damageBeforeSave() const;
+    // The host file lost bytes it had while it was read (the report's `sourceChanged`, asked alone).
+    bool sourceChanged() const;
     // Damage that a reader is told of once, one text each, in its kind's own words (the tracks
     // a G64 ends before, a tape entry whose data run past the end of the file); none for a
     // whole image, and none for a cut image whose end is all it lacks.

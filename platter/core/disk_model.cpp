@@ -142,12 +142,14 @@ bool Disk::writeImage(forge::SaveSink& sink) const {
     return sink.write(table);
 }
 
+bool Disk::sourceChanged() const { return provider_ && provider_->readFailed(); }
+
 disk_damage_t Disk::damage(const directory_handle_t& directory) const {
     disk_damage_t report;
     report.sizeUnknown = sizeUnknown_;
     report.missesBlocks = missesBlocks();
     report.incomplete = incomplete_;
-    report.sourceChanged = provider_ && provider_->readFailed();
+    report.sourceChanged = sourceChanged();
     report.areaFaults = hasAreaFaults(directory);
     report.directoryKind = hasPartitionTable() ? directory_kind::partitionTable : directory_kind::directory;
     report.directory = directoryStop(directory);
