@@ -257,7 +257,8 @@ void CommandRender::save(const std::string& name, std::span<const std::uint8_t> 
                         Reporter::kQuietErrors);
         return;
     }
-    if (const auto failure = forge::saveFile(name, bytes)) reporter_.error(failure->text, Reporter::kQuietErrors);
+    // Names of render's own: never written through a link planted in the folder.
+    if (const auto failure = forge::saveFile(name, bytes, forge::save_name::picked)) reporter_.error(failure->text, Reporter::kQuietErrors);
 }
 
 }  // namespace app
