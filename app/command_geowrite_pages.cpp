@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/argument_texts.hpp"
+#include "app/container_arguments.hpp"
 #include "app/geowrite_layout.hpp"
 #include "forge/files.hpp"
 #include "platter/fileid/identify.hpp"
@@ -47,9 +48,10 @@ int CommandGeowritePages::run(forge::getopt::Getopt& getopt) {
     for (const std::string& argument : arguments) {
         // Decided by what identification reads; only a geoWrite document is read whole.
         platter::ArgumentFile file;
+        if (!openFileArgument(argument, file, reporter_)) return 1;
         std::span<const std::uint8_t> bytes;
-        if (file.open(argument) != forge::read_status::read || !isGeoWriteFile(file.bytes()) || file.readFailed() ||
-            file.readAll(bytes) != forge::read_status::read || !renderGeoWrite(bytes)) {
+        if (!isGeoWriteFile(file.bytes()) || file.readFailed() || file.readAll(bytes) != forge::read_status::read ||
+            !renderGeoWrite(bytes)) {
             reporter_.error("could not identify \"" + argument + "\" as a geoWrite file.", Reporter::kQuietErrors);
             return 1;
         }

@@ -9,6 +9,7 @@
 #include "app/damage_report.hpp"
 #include "app/entry_read_report.hpp"
 #include "app/options.hpp"
+#include "app/output_kind.hpp"
 #include "forge/files.hpp"
 #include "forge/paths.hpp"
 #include "forge/save_file.hpp"
@@ -118,7 +119,7 @@ bool CommandMerge::mergeImage(const std::string& path) {
     // Opened as ls opens it; the kinds merge does not take are refused in its own words.
     platter::opened_container_t opened = platter::openContainerArgument(path);
     if (!opened.read) {
-        reporter_.error("failed to open/read " + quoted(path) + ".", Reporter::kQuietErrors);
+        reporter_.report(opened.messages, Reporter::kQuietErrors);
         return false;
     }
     if (!isMergeable(opened.format)) {
@@ -180,8 +181,9 @@ bool CommandMerge::add(const platter::dir_entry_t& entry, std::span<const std::u
 bool CommandMerge::addMarker(const platter::dir_entry_t& entry) { return add(entry, kMarkerData); }
 
 bool CommandMerge::writeContainer() {
-    writer_.finish();
     const std::string target = outputPath();
+    if (keepsOtherKind(target, ramdosContainerKind(), reporter_)) return false;
+    writer_.finish();
     reporter_.warning("the RAMDOS program is not included: bytes 0x0300-0x1fff of '" + target +
                       "' are zeros in its place");
     const forge::save_name name = g_option_out.isSet() ? forge::save_name::given : forge::save_name::picked;

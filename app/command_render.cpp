@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/argument_texts.hpp"
+#include "app/container_arguments.hpp"
 #include "app/damage_report.hpp"
 #include "app/picture_output.hpp"
 #include "app/program_identity.hpp"
@@ -46,6 +47,7 @@ struct render_target_t {
     std::uint32_t code;
     const char* extension;
     std::unique_ptr<platter::PetsciiRender> (*make)();
+    output_kind_t (*kind)();  // what the file written holds
 };
 
 template <typename R>
@@ -55,9 +57,12 @@ std::unique_ptr<platter::PetsciiRender> makeRenderer() {
 
 // The renderers of the target codes; codes without a row produce nothing.
 constexpr render_target_t kTargets[] = {
-    {0, "html", makeRenderer<platter::PetsciiRenderHtml>}, {1, "rtf", makeRenderer<platter::PetsciiRenderRtf>},
-    {2, "seq", makeRenderer<platter::PetsciiRenderSeq>},   {3, "txt", makeRenderer<platter::PetsciiRenderTxt>},
-    {4, "png", makeRenderer<platter::PetsciiRenderPng>},   {6, "obj", makeRenderer<platter::PetsciiRenderBinary>},
+    {0, "html", makeRenderer<platter::PetsciiRenderHtml>, textKind},
+    {1, "rtf", makeRenderer<platter::PetsciiRenderRtf>, textKind},
+    {2, "seq", makeRenderer<platter::PetsciiRenderSeq>, textKind},
+    {3, "txt", makeRenderer<platter::PetsciiRenderTxt>, textKind},
+    {4, "png", makeRenderer<platter::PetsciiRenderPng>, pngPictureKind},
+    {6, "obj", makeRenderer<platter::PetsciiRenderBinary>, petsciiScreenKind},
 };
 
 const render_target_t* findTarget(std::uint32_t code) {
@@ -107,13 +112,10 @@ void CommandRender::renderArgument(const std::string& argument) {
     }
     // Identified from what its detectors read of it; read whole only to be drawn.
     platter::ArgumentFile file;
-    if (file.open(argument) != forge::read_status::read) {
-        notRead(argument, forge::read_status::failed);
-        return;
-    }
+    if (!openFileArgument(argument, file, reporter_)) return;
     platter::fileid::file_traits_t traits = platter::fileid::identify(file.bytes()).front();
     if (file.readFailed()) {
-        notRead(argument, forge::read_status::failed);
+        reporter_.error(notReadText(forge::read_status::failed, argument), Reporter::kQuietErrors);
         return;
     }
     if (traits.type == type_id::unknown && opensAsImageByExtension(argument)) {
@@ -137,19 +139,13 @@ void CommandRender::renderArgument(const std::string& argument) {
     if (!text && !platter::fileid::isTypeInCategory(traits.type, kPictureCategory)) return;
     std::span<const std::uint8_t> data;
     if (const forge::read_status status = file.readAll(data); status != forge::read_status::read) {
-        notRead(argument, status);
+        reporter_.error(notReadText(status, argument), Reporter::kQuietErrors);
         return;
     }
     if (text)
         renderText(argument, data);
     else
         renderPicture(argument, data, traits);
-}
-
-void CommandRender::notRead(const std::string& argument, forge::read_status status) {
-    reporter_.error(status == forge::read_status::tooLarge ? forge::tooLargeText(forge::fileName(argument))
-                                                           : "'" + argument + "' could not be read",
-                    Reporter::kQuietErrors);
 }
 
 void CommandRender::renderContainer(const std::string& argument, platter::ArgumentFile file, std::uint32_t type) {
@@ -204,7 +200,7 @@ void CommandRender::renderScreen(const platter::PetsciiScreen& screen, const std
             continue;
         }
         render->renderSection(screen, listing ? argument : std::string()).end();
-        save(stem + target->extension, bytesOf(render->str()));
+        save(stem + target->extension, target->kind(), bytesOf(render->str()));
     }
 }
 
@@ -239,10 +235,10 @@ void CommandRender::renderPicture(const std::string& argument, std::span<const s
     write(" dim: " + std::to_string(picture.width) + " x " + std::to_string(picture.height) + "\n");
     std::vector<std::uint8_t> png;
     forge::rgbToPng(picture.pixels, picture.width, picture.height, png);
-    save("rendered_bitmap_by_zt.png", png);
+    save("rendered_bitmap_by_zt.png", pngPictureKind(), png);
     const std::vector<std::uint8_t> sixel = sixelOf(picture, 1);
     write(std::string(sixel.begin(), sixel.end()) + "\n");
-    save("rendered_bitmap_by_zt.sixel", sixel);
+    save("rendered_bitmap_by_zt.sixel", textKind(), sixel);
 }
 
 // Labels, dimensions and sixel streams are the normal output that -q omits.
@@ -250,15 +246,17 @@ void CommandRender::write(const std::string& text) {
     if (forge::g_quiet_level == 0) out_ << text << std::flush;
 }
 
-void CommandRender::save(const std::string& name, std::span<const std::uint8_t> bytes) {
+void CommandRender::save(const std::string& name, const output_kind_t& kind, std::span<const std::uint8_t> bytes) {
     // An input under an output's name (or a link to it) would be replaced before it is rendered.
     if (std::ranges::any_of(inputs_, [&](const std::string& input) { return forge::isSameFile(input, name); })) {
         reporter_.error("cannot write to \"" + name + "\"; it is one of the files being rendered",
                         Reporter::kQuietErrors);
         return;
     }
+    if (keepsOtherKind(name, kind, reporter_)) return;
     // Names of render's own: never written through a link planted in the folder.
-    if (const auto failure = forge::saveFile(name, bytes, forge::save_name::picked)) reporter_.error(failure->text, Reporter::kQuietErrors);
+    if (const auto failure = forge::saveFile(name, bytes, forge::save_name::picked))
+        reporter_.error(failure->text, Reporter::kQuietErrors);
 }
 
 }  // namespace app

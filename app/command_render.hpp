@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/command.hpp"
+#include "app/output_kind.hpp"
 #include "app/reporter.hpp"
 #include "forge/files.hpp"
 #include "platter/fileid/file_traits.hpp"
@@ -43,8 +44,6 @@ private:
     // as every command opens it.
     void openListing(const std::string& argument, platter::ArgumentFile file, std::uint32_t type,
                      const std::vector<std::uint32_t>& targets);
-    // "'<argument>' could not be read", or that it is larger than any whole read.
-    void notRead(const std::string& argument, forge::read_status status);
     void renderText(const std::string& argument, std::span<const std::uint8_t> data);
     void renderPicture(const std::string& argument, std::span<const std::uint8_t> data,
                        const platter::fileid::file_traits_t& traits);
@@ -54,7 +53,8 @@ private:
     // A PNG target that cannot be drawn is said (nothing to draw, too large, no font) and skipped.
     bool canDraw(platter::PetsciiRenderRgb& render, const platter::PetsciiScreen& screen, const std::string& argument);
     void write(const std::string& text);
-    void save(const std::string& name, std::span<const std::uint8_t> bytes);
+    // Writes the file unless it would replace an input or a file of another kind.
+    void save(const std::string& name, const output_kind_t& kind, std::span<const std::uint8_t> bytes);
 
     Reporter reporter_;
     std::ostream& out_;

@@ -3,8 +3,11 @@
 #include <iostream>
 
 #include "app/argument_texts.hpp"
+#include "app/container_arguments.hpp"
 #include "app/damage_report.hpp"
+#include "app/file_arguments.hpp"
 #include "app/image_target.hpp"
+#include "app/output_kind.hpp"
 #include "forge/files.hpp"
 #include "forge/log.hpp"
 #include "forge/paths.hpp"
@@ -45,11 +48,12 @@ int CommandUnar::run(forge::getopt::Getopt& getopt) {
     if (arguments.size() == 2) {
         if (reportNamelessOutput(getopt, arguments[1], "DISK")) return 1;
         const std::string& archive = arguments[0];
-        platter::ArgumentFile file;
-        if (!forge::isRegularFile(archive) || file.open(archive) != forge::read_status::read) {
+        if (!isFileArgument(archive)) {
             reporter_.error("could not find \"" + archive + "\" - does it exist?", Reporter::kQuietErrors);
             return 1;
         }
+        platter::ArgumentFile file;
+        if (!openFileArgument(archive, file, reporter_)) return 1;
         std::string disk = arguments[1];
         return expand(file, archive, disk);
     }
@@ -105,6 +109,7 @@ int CommandUnar::expand(platter::ArgumentFile& file, const std::string& archive,
                         Reporter::kQuietErrors);
         return 1;
     }
+    if (keepsOtherKind(disk, imageKind(image.formatId()), reporter_)) return 1;
     if ((extension == "d64" || extension == "d81") && extension != kind) {
         const std::string exceeded = image.formatId() == platter::format_id::dnp ? "d81" : "d64";
         reporter_.warning("the unarchived files exceeded " + exceeded +

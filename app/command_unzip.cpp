@@ -6,8 +6,10 @@
 
 #include "app/argument_texts.hpp"
 #include "app/damage_report.hpp"
+#include "app/file_arguments.hpp"
 #include "app/image_target.hpp"
 #include "app/options.hpp"
+#include "app/output_kind.hpp"
 #include "forge/files.hpp"
 #include "forge/log.hpp"
 #include "forge/paths.hpp"
@@ -17,6 +19,7 @@
 #include "platter/fileid/identify.hpp"
 #include "platter/fileid/type_ids.hpp"
 #include "platter/formats/gcr_decoder.hpp"
+#include "platter/open/open_argument.hpp"
 #include "platter/open/open_zipcode.hpp"
 #include "platter/open/zip6_set_image.hpp"
 
@@ -25,6 +28,7 @@ namespace app {
 namespace {
 
 namespace type_id = platter::fileid::type_id;
+using platter::format_id;
 
 // D64 sizes without error bytes: 35, 40 and 42 tracks.
 constexpr std::array<std::size_t, 3> kPlainD64Sizes = {174848, 196608, 205312};
@@ -76,7 +80,8 @@ int CommandUnzip::run(forge::getopt::Getopt& getopt) {
     if (g_option_unz.isSet() && !sixParts)
         reporter_.warning("-z/--unz ignored when unzipping a zip4", Reporter::kQuietWarnings);
     warnAboutExtension(arguments[1], g64);
-    if (isPart(target.path)) return 1;
+    if (isPart(target.path) || keepsOtherKind(target.path, imageKind(g64 ? format_id::g64 : format_id::d64), reporter_))
+        return 1;
     std::vector<std::uint8_t> image;
     if (!(sixParts ? unpackZip6(image, g64, target.path) : unpackZip4(image))) return 1;
     if (!write(target, image)) return 1;
@@ -89,6 +94,15 @@ int CommandUnzip::run(forge::getopt::Getopt& getopt) {
 }
 
 bool CommandUnzip::locateSet(const std::string& zipName) {
+    // A pipe or device holds one file, never a set: it is read as ls reads it, and what ls
+    // says of it is said.
+    if (isStream(zipName)) {
+        const platter::opened_container_t opened = platter::openContainerArgument(zipName);
+        if (!opened.disk) {
+            reporter_.report(opened.messages, Reporter::kQuietErrors);
+            return false;
+        }
+    }
     set_ = platter::findZipcodeSet(zipName);
     name_ = forge::fileName(zipName);
     const auto found = std::count_if(set_.parts.begin(), set_.parts.end(),

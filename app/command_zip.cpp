@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "app/argument_texts.hpp"
+#include "app/container_arguments.hpp"
 #include "app/options.hpp"
+#include "app/output_kind.hpp"
 #include "forge/files.hpp"
 #include "forge/log.hpp"
 #include "forge/paths.hpp"
@@ -80,7 +82,7 @@ bool CommandZip::pack(const std::string& file, std::vector<std::vector<std::uint
     };
     // Decided by what identification reads; only a D64 is read whole.
     platter::ArgumentFile argument;
-    if (argument.open(file) != forge::read_status::read) return notRead();
+    if (!openFileArgument(file, argument, reporter_)) return false;
     const std::uint32_t type = platter::firstIdentifiedType(argument.bytes());
     if (argument.readFailed()) return notRead();
     const bool fortyTracks = type == type_id::d64_40 || type == type_id::d64_40_e;
@@ -126,6 +128,7 @@ bool CommandZip::writeParts(const std::string& file, const std::string& zipName,
                             Reporter::kQuietErrors);
             return false;
         }
+        if (keepsOtherKind(path, zipcodePartKind(), reporter_)) return false;
         files.push_back({path, parts[part], forge::save_name::picked});
     }
     if (const auto failure = forge::saveFiles(files)) {

@@ -18,13 +18,14 @@ bool checkExists(const std::string& path, bool silent, Reporter& reporter) {
 bool checkReadable(const std::string& path, const FileBytesCallback& callback, Reporter& reporter) {
     if (!checkExists(path, false, reporter)) return false;
     platter::ArgumentFile file;
-    // A regular file is read as far as the callback asks, whatever its size; a stream whole, up
-    // to its limit.
-    if (const forge::read_status status = file.open(path); status != forge::read_status::read) {
-        reporter.error(notReadText(status, path), Reporter::kQuietErrors);
-        return false;
-    }
-    return callback(file, path) == 0;
+    return openFileArgument(path, file, reporter) && callback(file, path) == 0;
+}
+
+bool openFileArgument(const std::string& path, platter::ArgumentFile& file, Reporter& reporter) {
+    const forge::read_status status = file.open(path);
+    if (status == forge::read_status::read) return true;
+    reporter.error(notReadText(status, path), Reporter::kQuietErrors);
+    return false;
 }
 
 bool readStandardInput(const FileBytesCallback& callback, Reporter& reporter) {

@@ -19,6 +19,11 @@ using FileBytesCallback = std::function<int(platter::ArgumentFile& file, const s
 // "error: '<p>': No such file or directory.".
 bool checkExists(const std::string& path, bool silent, Reporter& reporter);
 
+// Opens a FILE argument as ls does: a regular file to be read as far as it is asked, a pipe or
+// device read whole, up to forge::kLargestWholeRead. False after ls's message for one that
+// cannot be read ("'<name>' could not be read", or that it is too large) unless -qqq.
+bool openFileArgument(const std::string& path, platter::ArgumentFile& file, Reporter& reporter);
+
 // Opens the file and hands it to the callback; true when the callback returned
 // 0. A file that cannot be read gets "error: '<name>' could not be read" unless
 // -qqq, a stream larger than any whole read the message that says so.

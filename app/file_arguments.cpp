@@ -47,13 +47,6 @@ bool isLeftOut(const std::string& path, const dirent& entry) {
            S_ISDIR(status.st_mode);
 }
 
-// A pipe or a character device named by an argument (a process substitution, /dev/stdin) is
-// read once, like standard input.
-bool isStream(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode));
-}
-
 bool pathExists(std::string_view path) {
     struct stat status {};
     return ::stat(std::string(path).c_str(), &status) == 0;
@@ -93,12 +86,19 @@ std::pair<std::string, std::string> splitPathSelector(const std::string& argumen
     return {argument.substr(0, first), argument.substr(first + 1)};
 }
 
+bool isStream(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode));
+}
+
+bool isFileArgument(const std::string& path) { return forge::isRegularFile(path) || isStream(path); }
+
 bool forEachPath(const std::string& path, const FileHandler& onFile, const DirectoryHandler& onDirectory) {
     if (forge::isDirectory(path)) {
         onDirectory(path, onFile);
         return true;
     }
-    if (forge::isRegularFile(path) || isStream(path)) {
+    if (isFileArgument(path)) {
         onFile(path);
         return true;
     }

@@ -16,6 +16,12 @@ using DirectoryHandler = std::function<void(const std::string& path, const FileH
 // after a drive prefix such as "C:\". The selector is empty when nothing follows the ':'.
 std::pair<std::string, std::string> splitPathSelector(const std::string& argument);
 
+// A pipe or a character device, read once like standard input (a process substitution,
+// /dev/stdin).
+bool isStream(const std::string& path);
+// A regular file or a stream: what a FILE argument may name besides a directory.
+bool isFileArgument(const std::string& path);
+
 // A directory goes to onDirectory; a regular file, a pipe or a character device to onFile;
 // anything else (missing, block device, socket) is refused: false.
 bool forEachPath(const std::string& path, const FileHandler& onFile, const DirectoryHandler& onDirectory);

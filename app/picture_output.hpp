@@ -16,8 +16,10 @@
 
 namespace app {
 
-// Type categories of the identification table that view and render route by.
+// Type categories of the identification table that view and render route by, and writers
+// name what an existing output holds by.
 inline constexpr std::int32_t kContainerCategory = 0;
+inline constexpr std::int32_t kTextCategory = 2;
 inline constexpr std::int32_t kPictureCategory = 3;
 
 // A host file that nothing identifies opens as a container when its extension names a disk or

@@ -3,6 +3,7 @@
 #include "forge/paths.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/core/format_registry.hpp"
+#include "platter/fileid/file_types.hpp"
 #include "platter/fileid/format_for_type.hpp"
 #include "platter/fileid/identify.hpp"
 #include "platter/fileid/type_ids.hpp"
@@ -21,6 +22,10 @@ format_id extensionKind(std::string_view path) {
 std::uint32_t firstIdentifiedType(const fileid::FileBytes& bytes) {
     const std::uint32_t type = fileid::identify(bytes).front().type;
     return type == fileid::type_id::unknown ? 0 : type;
+}
+
+bool isNamedType(std::uint32_t type) {
+    return type != 0 && type != fileid::type_id::error && !fileid::isDescendantOf(type, fileid::type_id::error);
 }
 
 format_id identifiedFormat(std::span<const std::uint8_t> bytes, std::string_view path) {

@@ -13,6 +13,9 @@ namespace platter {
 
 // Type id of the first identification result, 0 when nothing was recognised.
 std::uint32_t firstIdentifiedType(const fileid::FileBytes& bytes);
+// Identification named what the bytes are (not only that it could not tell, or that the file is
+// empty or too small).
+bool isNamedType(std::uint32_t type);
 
 // The registry id that the first identified type of a file named `path` opens as; none when
 // it is no container kind.

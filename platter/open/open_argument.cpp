@@ -41,11 +41,6 @@ forge::message_t notOpened(format_id id, const open_result_t& result, const std:
     return error(name + " ID'd as a supported format but failed to parse");
 }
 
-// Identification named what the bytes are (not only that it could not tell).
-bool isNamedType(std::uint32_t type) {
-    return type != 0 && type != fileid::type_id::error && !fileid::isDescendantOf(type, fileid::type_id::error);
-}
-
 // Nothing to open: an empty file, a file of a kind that is no container, or one nothing knows.
 forge::message_t nothingToOpen(const opened_container_t& result, std::size_t size, const std::string& name) {
     if (size == 0) return error(name + ": the file is empty");

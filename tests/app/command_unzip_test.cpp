@@ -67,10 +67,10 @@ TEST(CommandUnzip, SixPartSetsDecodeToTheImageTheyCameFrom) {
     EXPECT_EQ(test_support::readBytes(dir.file("out.d64")), test_support::readFixture("d64/base.d64"));
 
     const test_support::zt_run_t g64 =
-        test_support::runZt({"unzip", "-z", "-q", dir.file("3!!g").string(), dir.file("out.d64").string()});
+        test_support::runZt({"unzip", "-z", "-q", dir.file("3!!g").string(), dir.file("gcr.d64").string()});
     EXPECT_EQ(g64.status, 0);
     EXPECT_EQ(g64.errors, "warning: writing as a g64 (-z/--unz) but to a file with a .d64 extension\n");
-    const bytes_t written = test_support::readBytes(dir.file("out.d64"));
+    const bytes_t written = test_support::readBytes(dir.file("gcr.d64"));
     ASSERT_EQ(written.size(), 252758u);
     platter::GcrDecoder decoder;
     decoder.setFastFirst(true);

@@ -36,8 +36,9 @@ std::size_t filesIn(const fs::path& directory) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
 }
 
-// unar reading the archive from standard input refuses it as DISK, by its name or through a
-// link; redirected from the archive or piped, standard input expands into any other file.
+// unar reading the archive from standard input refuses it as DISK, by its name, through a link
+// or through /dev/stdin: it holds an archive, not an image; redirected from the archive or piped,
+// standard input expands into any other file.
 TEST(WrittenFiles, TheFileStandardInputReadsIsNeverWrittenOver) {
     const test_support::ScratchDir scratch;
     const fs::path archive = scratch.copyFixture("archive/five.lnx", "v.lnx");
@@ -48,7 +49,7 @@ TEST(WrittenFiles, TheFileStandardInputReadsIsNeverWrittenOver) {
         const zt_run_t run = runZt({"unar", target}, archive);
         EXPECT_EQ(run.status, 1) << disk;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.errors, "error: cannot write to \"" + target + "\"; it is the file standard input reads\n");
+        EXPECT_EQ(run.errors, "error: not overwriting '" + target + "': it holds a Lynx archive, not a D64 image\n");
         EXPECT_EQ(readBytes(archive), original) << disk;
     }
     EXPECT_TRUE(fs::is_symlink(scratch.file("s.d64")));
@@ -56,7 +57,8 @@ TEST(WrittenFiles, TheFileStandardInputReadsIsNeverWrittenOver) {
     // /dev/stdin names the archive through a descriptor: no /dev/stdin.d64 beside it.
     const zt_run_t throughDescriptor = runZt({"unar", "/dev/stdin"}, archive);
     EXPECT_EQ(throughDescriptor.status, 1);
-    EXPECT_EQ(throughDescriptor.errors, "error: cannot write to \"/dev/stdin\"; it is the file standard input reads\n");
+    EXPECT_EQ(throughDescriptor.errors,
+              "error: not overwriting '/dev/stdin': it holds a Lynx archive, not a D64 image\n");
     EXPECT_FALSE(fs::exists("/dev/stdin.d64"));
     EXPECT_EQ(readBytes(archive), original);
 
@@ -140,8 +142,11 @@ TEST(WrittenFiles, TargetsKeepTheirOwnerAndGroup) {
     const test_support::ScratchDir scratch;
     scratch.copyFixture("cat/cat.d64", "source.d64");
     scratch.copyFixture("archive/five.lnx", "a.lnx");
-    std::vector<std::string> targets = {"x.d64", "out.d64", "back.d64", "out.reu"};
+    std::vector<std::string> targets = {"x.d64", "out.d64", "back.d64"};
     for (const std::string& target : targets) scratch.copyFixture("cat/cat.d64", target);
+    // Bytes identification names no kind of, as a RAMDOS container's.
+    scratch.copyFixture("cat/s9000.bin", "out.reu");
+    targets.push_back("out.reu");
     for (const std::string part : {"1!game", "2!game", "3!game", "4!game"}) {
         scratch.copyFixture("zipcode/" + part, part);
         targets.push_back(part);
@@ -272,12 +277,12 @@ TEST(WrittenFiles, LinksTheUserNamesAreFollowedOnlyWhereTheyLead) {
 }
 
 // Under a file-size limit (ulimit -f) a write past it fails as on a full disk: the save's own
-// message, status 1, the old file whole and nothing left beside it.
+// message, status 1, the old file whole (a new one not made) and nothing left beside it.
 TEST(WrittenFiles, AFileSizeLimitFailsTheWriteWithAMessage) {
     const test_support::ScratchDir scratch;
     copyInputs(scratch);
-    const std::vector<std::string> targets = {"source.d64", "out.d64", "back.d64", "out.reu"};
-    for (const std::string target : {"out.d64", "back.d64", "out.reu"}) scratch.copyFixture("cat/cat.d64", target);
+    const std::vector<std::string> targets = {"source.d64", "out.d64", "back.d64"};
+    for (const std::string target : {"out.d64", "back.d64"}) scratch.copyFixture("cat/cat.d64", target);
     const std::size_t before = filesIn(scratch.path());
     const auto in = [&scratch](const std::string& name) { return scratch.file(name).string(); };
     EXPECT_TRUE(app::inChild([&]() -> std::string {
@@ -298,7 +303,9 @@ TEST(WrittenFiles, AFileSizeLimitFailsTheWriteWithAMessage) {
         }
         return failures;
     }));
-    for (const std::string& target : targets) EXPECT_EQ(readBytes(scratch.file(target)), test_support::readFixture("cat/cat.d64")) << target;
+    for (const std::string& target : targets)
+        EXPECT_EQ(readBytes(scratch.file(target)), test_support::readFixture("cat/cat.d64")) << target;
+    EXPECT_FALSE(fs::exists(scratch.file("out.reu")));
     EXPECT_EQ(filesIn(scratch.path()), before);
 }
 
@@ -404,13 +411,12 @@ INSTANTIATE_TEST_SUITE_P(
                       kill_case_t{"unar", {"unar", "a.lnx", "out.d64"}, {{"out.d64", "cat/cat.d64"}}},
                       kill_case_t{"zip",
                                   {"zip", "source.d64", "set"},
-                                  {{"1!set", "archive/five.lnx"},
-                                   {"2!set", "archive/five.lnx"},
-                                   {"3!set", "archive/five.lnx"},
-                                   {"4!set", "archive/five.lnx"}}},
+                                  {{"1!set", "zipcode/five/1!five"},
+                                   {"2!set", "zipcode/five/2!five"},
+                                   {"3!set", "zipcode/five/3!five"},
+                                   {"4!set", "zipcode/five/4!five"}}},
                       kill_case_t{"unzip", {"unzip", "1!game", "back.d64"}, {{"back.d64", "cat/cat.d64"}}},
-                      kill_case_t{
-                          "merge", {"merge", "-o", "out.reu", "source.d64"}, {{"out.reu", "archive/five.lnx"}}}),
+                      kill_case_t{"merge", {"merge", "-o", "out.reu", "source.d64"}, {{"out.reu", "cat/s9000.bin"}}}),
     [](const ::testing::TestParamInfo<kill_case_t>& tested) { return tested.param.command; });
 
 }  // namespace
