@@ -256,26 +256,6 @@ TEST(WrittenFiles, LinksAtNamesACommandPicksAreRefused) {
     }
 }
 
-// The twin: a name the user gave is followed through a live link, whose target gets the
-// content; a dangling one is refused, as cp refuses it, and creates nothing.
-TEST(WrittenFiles, LinksTheUserNamesAreFollowedOnlyWhereTheyLead) {
-    const test_support::ScratchDir scratch;
-    copyInputs(scratch);
-    fs::create_directory(scratch.file("elsewhere"));
-    const fs::path real = scratch.write("elsewhere/real.d64", bytes_t(3, 1));
-    fs::create_symlink("elsewhere/real.d64", scratch.file("live.d64"));
-    fs::create_symlink("elsewhere/none.d64", scratch.file("dangling.d64"));
-    const zt_run_t live = runZt({"unar", scratch.file("a.lnx").string(), scratch.file("live.d64").string()});
-    EXPECT_EQ(live.status, 0) << live.errors;
-    EXPECT_EQ(fs::file_size(real), kD64Size);
-    EXPECT_TRUE(fs::is_symlink(scratch.file("live.d64")));
-    const fs::path dangling = scratch.file("dangling.d64");
-    const zt_run_t refused = runZt({"unar", scratch.file("a.lnx").string(), dangling.string()});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.errors, "error: not writing through the dangling symbolic link '" + dangling.string() + "'\n");
-    EXPECT_FALSE(fs::exists(scratch.file("elsewhere/none.d64")));
-}
-
 // Under a file-size limit (ulimit -f) a write past it fails as on a full disk: the save's own
 // message, status 1, the old file whole (a new one not made) and nothing left beside it.
 TEST(WrittenFiles, AFileSizeLimitFailsTheWriteWithAMessage) {
@@ -309,7 +289,8 @@ TEST(WrittenFiles, AFileSizeLimitFailsTheWriteWithAMessage) {
     EXPECT_EQ(filesIn(scratch.path()), before);
 }
 
-// Every name a directory takes can be written: 255 bytes, an image's name and a part's.
+// Every name a directory takes can be written: 255 bytes, an image's name and the parts of a
+// set, new and replaced.
 TEST(WrittenFiles, NamesOfTheLongestLengthAreWritten) {
     const test_support::ScratchDir scratch;
     copyInputs(scratch);
@@ -317,9 +298,14 @@ TEST(WrittenFiles, NamesOfTheLongestLengthAreWritten) {
     const zt_run_t unar = runZt({"unar", scratch.file("a.lnx").string(), image.string()});
     EXPECT_EQ(unar.status, 0) << unar.errors;
     EXPECT_EQ(fs::file_size(image), kD64Size);
-    const zt_run_t zip = runZt({"zip", scratch.file("source.d64").string(), scratch.file(std::string(253, 'c')).string()});
-    EXPECT_EQ(zip.status, 0) << zip.errors;
+    // Zipped twice: the second set replaces the first, its old parts kept under hidden names.
+    for (int run = 0; run < 2; ++run) {
+        const zt_run_t zip =
+            runZt({"zip", scratch.file("source.d64").string(), scratch.file(std::string(253, 'c')).string()});
+        EXPECT_EQ(zip.status, 0) << zip.errors;
+    }
     EXPECT_TRUE(fs::exists(scratch.file("4!" + std::string(253, 'c'))));
+    EXPECT_EQ(removeLeftovers(scratch.path()), 0u);
 }
 
 // A part zip cannot replace (a folder has its name) fails the set: the parts already replaced

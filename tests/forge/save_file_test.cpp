@@ -210,21 +210,6 @@ TEST(SaveFile, LinksAtNamesAreFollowedOnlyWhereTheUserGaveThem) {
     }
 }
 
-// The temporary and kept names add nothing to the target's: a name of 255 bytes, the longest a
-// directory takes, is written alone and as a part of a set that replaces an older one.
-TEST(SaveFile, TheLongestNamesAreWritten) {
-    const test_support::ScratchDir scratch;
-    const fs::path longest = scratch.file(std::string(255, 'c'));
-    ASSERT_FALSE(saveFile(longest, bytes_t(3, 1)));
-    EXPECT_EQ(test_support::readBytes(longest), bytes_t(3, 1));
-    const bytes_t one(4, 2), two(5, 3);
-    const file_to_save_t set[] = {{longest, one}, {scratch.file("1!" + std::string(253, 'c')), two}};
-    ASSERT_FALSE(saveFiles(set));
-    EXPECT_EQ(test_support::readBytes(longest), one);
-    EXPECT_EQ(test_support::readBytes(set[1].target), two);
-    EXPECT_EQ(filesIn(scratch.path()), 2u);
-}
-
 // A pipe among the parts of a set takes its bytes and stays a pipe; a node that refuses its
 // bytes fails the set before any file is replaced.
 TEST(SaveFile, NodesInASetAreWrittenInto) {
