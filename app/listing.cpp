@@ -8,8 +8,7 @@
 #include "forge/terminal.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/core/format_registry.hpp"
-#include "platter/petscii/petscii_text.hpp"
-#include "platter/petscii/screen_codes.hpp"
+#include "platter/petscii/listed_name.hpp"
 
 #include <algorithm>
 #include <array>
@@ -38,9 +37,9 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-void foregroundWhite(std::ostream& out) {
-    forge::applyAttributes(out, {forge::kAttrForeground, kWhite, forge::kNoColor});
-}
+constexpr forge::text_attr_t kForegroundWhite{forge::kAttrForeground, kWhite, forge::kNoColor};
+constexpr forge::text_attr_t kReset{forge::kAttrReset, forge::kNoColor, forge::kNoColor};
+constexpr forge::text_attr_t kReverse{forge::kAttrReverse, forge::kNoColor, forge::kNoColor};
 
 }  // namespace
 
@@ -53,7 +52,7 @@ void Render::prepare(const platter::Disk& disk, const platter::directory_handle_
     frame_ = frame;
     directory_ = directory;
     entries_.clear();
-    widths_.clear();
+    widths_.fill(0);
     const entry_needs_t wanted = needs();
     const platter::DirectoryListing& listing = disk.entries(directory);
     for (std::uint64_t i = 0; const platter::directory_slot_t* slot = listing.entry(i, true); ++i) {
@@ -62,7 +61,7 @@ void Render::prepare(const platter::Disk& disk, const platter::directory_handle_
         entries_.push_back(gatherEntry(disk, directory, i, entry, wanted));
         measure(entries_.back());
     }
-    for (std::int32_t id : g_counted_fields) widths_[id] = forge::countDigits(static_cast<std::uint64_t>(widths_[id]));
+    for (std::int32_t id : g_counted_fields) widthOf(id) = forge::countDigits(widthOf(id));
     if (settings.zeroPadTs) {
         widths_[kFieldTrackWidth] = std::max<std::uint64_t>(widths_[kFieldTrackWidth], 2);
         widths_[kFieldSectorWidth] = std::max<std::uint64_t>(widths_[kFieldSectorWidth], 2);
@@ -71,10 +70,7 @@ void Render::prepare(const platter::Disk& disk, const platter::directory_handle_
 
 // Until the digit counts are taken, the counted fields hold their largest value.
 void Render::measure(const listed_entry_t& listed) {
-    const auto raise = [this](std::int32_t id, std::uint64_t value) {
-        std::uint64_t& width = widths_[id];
-        width = std::max(width, value);
-    };
+    const auto raise = [this](std::int32_t id, std::uint64_t value) { widthOf(id) = std::max(widthOf(id), value); };
     raise(kFieldBlocks, listed.line.blocks);
     if (listed.dataRead) raise(kFieldBytes, listed.dataLength);
     raise(kFieldIndex, listed.index);
@@ -105,8 +101,7 @@ entry_needs_t Render::needs() const {
 bool Render::isSelected(std::uint64_t index) const { return selection.isIndexSelectedInFrame(index, frame_); }
 
 std::uint64_t Render::fieldWidth(std::int32_t id) const {
-    const auto found = widths_.find(id);
-    return found == widths_.end() ? 0 : found->second;
+    return id >= 0 && static_cast<std::size_t>(id) < widths_.size() ? widths_[static_cast<std::size_t>(id)] : 0;
 }
 
 std::string Render::petsciiToText(std::span<const std::uint8_t> bytes, platter::Charset charset, bool reverse) const {
@@ -130,35 +125,34 @@ platter::petscii_display_t Render::display(platter::Charset charset, bool revers
     return {charset, g_console.mode() == forge::kModeAscii, reverse, fallback_};
 }
 
-std::string Render::diskNameText(const platter::Disk& disk, platter::Charset charset, bool reverse) const {
-    std::array<std::uint8_t, 19> bytes{};
-    bytes.fill(kShiftedSpace);
-    bytes[0] = kQuote;
-    bytes[17] = kQuote;
-    bytes[18] = ' ';
-    std::array<std::uint8_t, 16> name{};
-    if (disk.getDiskName(directory_, name)) std::copy(name.begin(), name.end(), bytes.begin() + 1);
-    return petsciiToText(bytes, charset, reverse);
-}
-
-std::string Render::diskIdText(const platter::Disk& disk, platter::Charset charset, bool reverse) const {
-    std::array<std::uint8_t, 5> id{};
-    if (!disk.getDiskId(directory_, id)) id.fill(kShiftedSpace);
-    return petsciiToText(id, charset, reverse);
-}
-
 std::string Render::typeWordText(const platter::listing_line_t& line, platter::Charset charset) const {
-    return petsciiToText(bytesOf(line.shownTypeWord()), charset, false);
+    std::string text;
+    appendTypeWord(text, line, charset);
+    return text;
+}
+
+void Render::appendTypeWord(std::string& out, const platter::listing_line_t& line, platter::Charset charset) const {
+    platter::appendDisplayText(bytesOf(line.shownTypeWord()), display(charset, false), out);
 }
 
 std::string Render::typeText(const platter::listing_line_t& line, platter::Charset charset) const {
     static constexpr std::array<std::uint8_t, 1> kSpace = {' '};
-    const std::string word = typeWordText(line, charset);
-    return line.reversesRest() ? word + petsciiToText(kSpace, charset, true) : word;
+    std::string text = typeWordText(line, charset);
+    if (line.reversesRest()) platter::appendDisplayText(kSpace, display(charset, true), text);
+    return text;
 }
 
 std::string Render::numberText(std::uint64_t value) const {
-    return settings.human ? forge::humanReadableSize(value, 1) : std::to_string(value);
+    std::string text;
+    appendNumber(text, value);
+    return text;
+}
+
+void Render::appendNumber(std::string& out, std::uint64_t value) const {
+    if (settings.human)
+        out += forge::humanReadableSize(value, 1);
+    else
+        forge::appendDecimal(out, value);
 }
 
 std::uint64_t Render::trimmedNameLength(const platter::dir_entry_t& entry) const {
@@ -168,61 +162,109 @@ std::uint64_t Render::trimmedNameLength(const platter::dir_entry_t& entry) const
     return length;
 }
 
-void Render::writeQuotedName(std::ostream& out, const listed_entry_t& listed) const {
-    out << '"';
-    forge::applyAttributes(out, listed.nameColour);
-    const std::string name = entryNameText(listed.entry, charset_, false);
-    out << name;
-    forge::applyAttributes(out, {forge::kAttrReset, forge::kNoColor, forge::kNoColor});
-    foregroundWhite(out);
-    out << (name.find('"') == std::string::npos ? '"' : ' ');
-    out << std::string(16 - trimmedNameLength(listed.entry), ' ');
+void Render::appendAttributes(std::string& out, const forge::text_attr_t& attr) const {
+    forge::appendAttributes(out, console_, attr);
+}
+
+void Render::appendPetscii(std::string& out, std::span<const std::uint8_t> bytes, bool reverse) const {
+    platter::appendDisplayText(bytes, display(charset_, reverse), out);
+}
+
+void Render::appendQuotedName(std::string& out, const listed_entry_t& listed) const {
+    out += '"';
+    appendAttributes(out, listed.nameColour);
+    const std::size_t name = out.size();
+    platter::appendListedName(listed.entry.name(), display(charset_, false), true, out);
+    const bool quoteInName = out.find('"', name) != std::string::npos;
+    appendAttributes(out, kReset);
+    appendAttributes(out, kForegroundWhite);
+    out += quoteInName ? ' ' : '"';
+    out.append(16 - trimmedNameLength(listed.entry), ' ');
+}
+
+void Render::appendDiskName(std::string& out, const platter::Disk& disk,
+                            const platter::petscii_display_t& shown) const {
+    std::array<std::uint8_t, 19> bytes{};
+    bytes.fill(kShiftedSpace);
+    bytes[0] = kQuote;
+    bytes[17] = kQuote;
+    bytes[18] = ' ';
+    std::array<std::uint8_t, 16> name{};
+    if (disk.getDiskName(directory_, name)) std::copy(name.begin(), name.end(), bytes.begin() + 1);
+    platter::appendDisplayText(bytes, shown, out);
+}
+
+void Render::appendDiskId(std::string& out, const platter::Disk& disk, const platter::petscii_display_t& shown) const {
+    std::array<std::uint8_t, 5> id{};
+    if (!disk.getDiskId(directory_, id)) id.fill(kShiftedSpace);
+    platter::appendDisplayText(id, shown, out);
+}
+
+std::string Render::diskNameText(const platter::Disk& disk, platter::Charset charset, bool reverse) const {
+    std::string text;
+    appendDiskName(text, disk, display(charset, reverse));
+    return text;
+}
+
+std::string Render::diskIdText(const platter::Disk& disk, platter::Charset charset, bool reverse) const {
+    std::string text;
+    appendDiskId(text, disk, display(charset, reverse));
+    return text;
 }
 
 // Without --color, colour is on for this line alone, so the disk name shows in
 // reverse video; --Xcolor writes the bare text.
-void Render::renderHeader(const platter::Disk& disk) {
-    std::ostream& out = std::cout;
-    const std::string name = diskNameText(disk, charset_, false);
-    const std::string id = diskIdText(disk, charset_, false);
+void Render::appendHeader(std::string& out, const platter::Disk& disk) const {
+    const platter::petscii_display_t shown = display(charset_, false);
     if (g_option_xcolor.isSet()) {
-        out << "0 " << name << id << '\n';
+        out += "0 ";
+        appendDiskName(out, disk, shown);
+        appendDiskId(out, disk, shown);
+        out += '\n';
         return;
     }
     const bool colourWasOn = g_console.colorOn();
     g_console.setColor(true);
-    foregroundWhite(out);
-    out << "0 ";
-    forge::applyAttributes(out, {forge::kAttrReverse, forge::kNoColor, forge::kNoColor});
-    foregroundWhite(out);
-    out << name << id;
-    forge::applyAttributes(out, {forge::kAttrReset, forge::kNoColor, forge::kNoColor});
-    out << '\n';
+    appendAttributes(out, kForegroundWhite);
+    out += "0 ";
+    appendAttributes(out, kReverse);
+    appendAttributes(out, kForegroundWhite);
+    appendDiskName(out, disk, shown);
+    appendDiskId(out, disk, shown);
+    appendAttributes(out, kReset);
+    out += '\n';
     g_console.setColor(colourWasOn);
 }
 
-void Render::renderLines(const platter::Disk& disk, const std::string& prefix,
-                         const std::function<void(std::ostream&, const listed_entry_t&)>& writeEntry) {
-    std::ostream& out = std::cout;
-    if (!settings.noHeader) {
-        out << prefix;
-        renderHeader(disk);
-    }
-    for (const listed_entry_t& listed : entries()) {
-        out << prefix;
-        writeEntry(out, listed);
-        out << '\n';
-    }
-    // Kinds without a block map (tapes, CMD and IDE64 images) have no blocks-free line.
-    if (!settings.noFooter && !disk.blocksFreeText(directory_).empty()) {
-        out << prefix;
-        renderFooter(disk);
-    }
+void Render::writeListing(const std::function<void(std::string&)>& fill) {
+    console_ = forge::consoleFor(std::cout);
+    text_.clear();
+    fill(text_);
+    if (!text_.empty()) std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    console_ = nullptr;
 }
 
-// The drive's text in the listing's character set: "blocks free." in the lower-case one.
-void Render::renderFooter(const platter::Disk& disk) {
-    std::cout << petsciiToText(bytesOf(disk.blocksFreeText(directory_)), charset_, false) << '\n';
+void Render::renderLines(const platter::Disk& disk, const std::string& prefix,
+                         const std::function<void(std::string&, const listed_entry_t&)>& appendEntry) {
+    writeListing([&](std::string& out) {
+        if (!settings.noHeader) {
+            out += prefix;
+            appendHeader(out, disk);
+        }
+        for (const listed_entry_t& listed : entries()) {
+            out += prefix;
+            appendEntry(out, listed);
+            out += '\n';
+        }
+        // Kinds without a block map (tapes, CMD and IDE64 images) have no blocks-free line. The
+        // drive's text is in the listing's character set: "blocks free." in the lower-case one.
+        if (settings.noFooter) return;
+        const std::string footer = disk.blocksFreeText(directory_);
+        if (footer.empty()) return;
+        out += prefix;
+        appendPetscii(out, bytesOf(footer), false);
+        out += '\n';
+    });
 }
 
 }  // namespace app

@@ -5,16 +5,17 @@
 
 #include "platter/selection/cbm_selection.hpp"
 #include "app/listing_entry.hpp"
+#include "app/listing_fields.hpp"
+#include "forge/terminal.hpp"
 #include "platter/core/dir_entry.hpp"
 #include "platter/petscii/charset.hpp"
 #include "platter/petscii/listed_name.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace platter {
@@ -45,12 +46,8 @@ public:
                  platter::Charset charset, std::uint64_t frame = 0);
     // The entries the last prepare gathered, in listing order.
     const std::vector<listed_entry_t>& entries() const { return entries_; }
-    // The prepared directory of the disk.
+    // The prepared directory of the disk, written to standard output at once.
     virtual void renderListing(platter::Disk& disk, const std::string& prefix) = 0;
-    // The "0 \"name\" id" line and the "blocks free." line of the column and
-    // canonical forms.
-    virtual void renderHeader(const platter::Disk& disk);
-    virtual void renderFooter(const platter::Disk& disk);
 
     // Some selector of the prepared frame takes the index, and no negated one does.
     bool isSelected(std::uint64_t index) const;
@@ -83,17 +80,32 @@ protected:
     platter::Charset charset() const { return charset_; }
     const std::string& path() const { return path_; }
     bool hasField(std::int32_t id) const;
-    // The line forms: the header line, a line per entry that `writeEntry` fills and the
+    // The listing's text as `fill` appends it, written to standard output at once.
+    void writeListing(const std::function<void(std::string&)>& fill);
+    // The line forms: the header line, a line per entry that `appendEntry` adds and the
     // blocks-free line, each after `prefix`, the header and footer as the settings allow.
     void renderLines(const platter::Disk& disk, const std::string& prefix,
-                     const std::function<void(std::ostream&, const listed_entry_t&)>& writeEntry);
+                     const std::function<void(std::string&, const listed_entry_t&)>& appendEntry);
+    // These append to the listing's text while writeListing fills it.
+    // The attribute's sequence when standard output writes colour.
+    void appendAttributes(std::string& out, const forge::text_attr_t& attr) const;
+    // The bytes in the listing's character set.
+    void appendPetscii(std::string& out, std::span<const std::uint8_t> bytes, bool reverse) const;
     // '"', the name in its colour, the closing '"' (a space when the name holds
     // one) and the padding to 16 characters.
-    void writeQuotedName(std::ostream& out, const listed_entry_t& listed) const;
+    void appendQuotedName(std::string& out, const listed_entry_t& listed) const;
+    // typeWordText's text.
+    void appendTypeWord(std::string& out, const platter::listing_line_t& line, platter::Charset charset) const;
+    // numberText's text.
+    void appendNumber(std::string& out, std::uint64_t value) const;
     // What the entries are read for, by the fields and the console's colour.
     virtual entry_needs_t needs() const;
 
 private:
+    // "0 ", the disk name between quotes and the id; colour is on for this line alone.
+    void appendHeader(std::string& out, const platter::Disk& disk) const;
+    void appendDiskName(std::string& out, const platter::Disk& disk, const platter::petscii_display_t& shown) const;
+    void appendDiskId(std::string& out, const platter::Disk& disk, const platter::petscii_display_t& shown) const;
     // The name bytes up to the last one that is no shifted space, each shifted space among them a
     // space; with `closingQuote` the first becomes a quote unless a quote came before it.
     std::string nameText(const platter::dir_entry_t& entry, platter::Charset charset, bool reverse,
@@ -101,14 +113,17 @@ private:
     platter::petscii_display_t display(platter::Charset charset, bool reverse) const;
     bool isShown(const platter::dir_entry_t& entry) const;
     void measure(const listed_entry_t& listed);
+    std::uint64_t& widthOf(std::int32_t id) { return widths_[static_cast<std::size_t>(id)]; }
 
     platter::Charset charset_ = platter::Charset::upperGraphics;
     platter::directory_handle_t directory_;  // the prepared one
     std::string path_;
     std::uint64_t frame_ = 0;
     char fallback_ = '`';
-    std::unordered_map<std::int32_t, std::uint64_t> widths_;
+    std::array<std::uint64_t, kFieldCount> widths_{};
     std::vector<listed_entry_t> entries_;
+    std::string text_;                            // the listing being written, kept for the next
+    const forge::Console* console_ = nullptr;     // standard output's, while a listing is written
 };
 
 }  // namespace app

@@ -3,95 +3,116 @@
 #include "app/argument_texts.hpp"
 #include "app/listing_fields.hpp"
 #include "forge/numbers.hpp"
+#include "forge/strings.hpp"
 #include "forge/terminal.hpp"
 #include "platter/core/disk.hpp"
 
-#include <iostream>
 #include <string>
+#include <string_view>
 
 namespace app {
 
 namespace {
 
-forge::text_attr_t foreground(std::uint32_t colour) { return {forge::kAttrForeground, colour, forge::kNoColor}; }
-
-std::string rightAligned(const std::string& text, std::uint64_t width, char fill = ' ') {
-    return text.size() >= width ? text : std::string(width - text.size(), fill) + text;
-}
-
-std::string leftAligned(const std::string& text, std::uint64_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-// A column in its own colour, back to white after it.
-void coloured(std::ostream& out, std::uint32_t colour, const std::string& text) {
-    forge::applyAttributes(out, foreground(colour));
-    out << text;
-    forge::applyAttributes(out, foreground(7));
-}
-
-void white(std::ostream& out, const std::string& text) {
-    forge::applyAttributes(out, foreground(7));
-    out << text;
+constexpr forge::text_attr_t foreground(std::uint32_t colour) {
+    return {forge::kAttrForeground, colour, forge::kNoColor};
 }
 
 }  // namespace
 
 void RenderColumns::renderListing(platter::Disk& disk, const std::string& prefix) {
-    renderLines(disk, prefix, [&](std::ostream& out, const listed_entry_t& listed) {
+    renderLines(disk, prefix, [&](std::string& out, const listed_entry_t& listed) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i != 0) out << ' ';
-            renderField(out, fields[i], listed);
+            if (i != 0) out += ' ';
+            appendField(out, fields[i], listed);
         }
     });
 }
 
-void RenderColumns::renderField(std::ostream& out, std::int32_t id, const listed_entry_t& listed) const {
+// A number right-aligned to its field's width, in its own colour, back to white after it.
+void RenderColumns::appendCounted(std::string& out, std::uint32_t colour, std::int32_t id,
+                                  std::uint64_t value) const {
+    appendAttributes(out, foreground(colour));
+    const std::size_t start = out.size();
+    if (id == kFieldBytes)
+        appendNumber(out, value);
+    else
+        forge::appendDecimal(out, value);
+    forge::padLeft(out, start, fieldWidth(id));
+    appendAttributes(out, foreground(7));
+}
+
+void RenderColumns::appendField(std::string& out, std::int32_t id, const listed_entry_t& listed) const {
     const platter::dir_entry_t& entry = listed.entry;
-    const std::string splat = listed.line.splat ? "*" : " ";
-    const std::string lock = listed.line.locked ? "<" : " ";
+    const std::string_view splat = listed.line.splat ? "*" : " ";
+    const std::string_view lock = listed.line.locked ? "<" : " ";
+    const std::size_t start = out.size();
+    // The text right-aligned in a width.
+    const auto rightAligned = [&](std::string_view text, std::uint64_t width) {
+        out += text;
+        forge::padLeft(out, start, width);
+    };
     switch (id) {
-        case kFieldBlocks:
-            coloured(out, 11, rightAligned(std::to_string(listed.line.blocks), fieldWidth(kFieldBlocks)));
-            break;
+        case kFieldBlocks: appendCounted(out, 11, id, listed.line.blocks); break;
         case kFieldBytes:
-            if (listed.dataRead && listed.dataLength != 0)
-                coloured(out, 3, rightAligned(numberText(listed.size), fieldWidth(kFieldBytes)));
-            else
-                out << rightAligned(" ", fieldWidth(kFieldBytes));
+            if (listed.dataRead && listed.dataLength != 0) {
+                appendCounted(out, 3, id, listed.size);
+            } else {
+                rightAligned(" ", fieldWidth(id));
+            }
             break;
-        case kFieldIndex: coloured(out, 15, rightAligned(std::to_string(listed.index), fieldWidth(kFieldIndex))); break;
+        case kFieldIndex: appendCounted(out, 15, id, listed.index); break;
         case kFieldTs: {
-            const std::string track = std::to_string(entry.bytes[3]);
-            const std::string sector = std::to_string(entry.bytes[4]);
-            const std::uint64_t trackWidth = fieldWidth(kFieldTrackWidth);
-            const std::uint64_t sectorWidth = fieldWidth(kFieldSectorWidth);
-            const std::string text =
-                settings.zeroPadTs ? rightAligned(track, trackWidth, '0') + "." + rightAligned(sector, sectorWidth, '0')
-                                   : rightAligned(track, trackWidth) + "." + leftAligned(sector, sectorWidth);
-            coloured(out, 13, text);
+            appendAttributes(out, foreground(13));
+            const char fill = settings.zeroPadTs ? '0' : ' ';
+            const std::size_t track = out.size();
+            forge::appendDecimal(out, entry.bytes[3]);
+            forge::padLeft(out, track, fieldWidth(kFieldTrackWidth), fill);
+            out += '.';
+            const std::size_t sector = out.size();
+            forge::appendDecimal(out, entry.bytes[4]);
+            if (settings.zeroPadTs)
+                forge::padLeft(out, sector, fieldWidth(kFieldSectorWidth), fill);
+            else
+                forge::padRight(out, sector, fieldWidth(kFieldSectorWidth));
+            appendAttributes(out, foreground(7));
             break;
         }
         case kFieldAddr:
-            out << (listed.dataRead && listed.hasLoadAddress ? "$" + forge::toHex(listed.loadAddress, 4)
-                                                             : " " + rightAligned(" ", fieldWidth(kFieldAddr)));
+            if (listed.dataRead && listed.hasLoadAddress) {
+                out += '$';
+                out += forge::toHex(listed.loadAddress, 4);
+            } else {
+                out += "  ";
+                forge::padLeft(out, start + 1, fieldWidth(kFieldAddr));
+            }
             break;
         case kFieldName:
-            forge::applyAttributes(out, foreground(7));
-            writeQuotedName(out, listed);
+            appendAttributes(out, foreground(7));
+            appendQuotedName(out, listed);
             break;
         case kFieldStl:
-            out << rightAligned(splat + typeText(listed.line, charset()) + lock,
-                                fieldWidth(kFieldSplat) + fieldWidth(kFieldType) + fieldWidth(kFieldLock));
+            out += splat;
+            out += typeText(listed.line, charset());
+            rightAligned(lock, fieldWidth(kFieldSplat) + fieldWidth(kFieldType) + fieldWidth(kFieldLock));
             break;
-        case kFieldSplat: out << rightAligned(splat, fieldWidth(kFieldSplat)); break;
-        case kFieldType: out << rightAligned(typeText(listed.line, charset()), fieldWidth(kFieldType)); break;
-        case kFieldLock: out << rightAligned(lock, fieldWidth(kFieldLock)); break;
-        case kFieldFile: white(out, path()); break;
-        case kFieldXxh32: white(out, hashNotation(listed.xxh32)); break;
-        case kFieldXxh3: white(out, hashNotation(listed.xxh3)); break;
-        case kFieldChain: out << chainText(listed.blocks); break;
-        case kFieldFfid: out << listed.description; break;
+        case kFieldSplat: rightAligned(splat, fieldWidth(kFieldSplat)); break;
+        case kFieldType: rightAligned(typeText(listed.line, charset()), fieldWidth(kFieldType)); break;
+        case kFieldLock: rightAligned(lock, fieldWidth(kFieldLock)); break;
+        case kFieldFile:
+            appendAttributes(out, foreground(7));
+            out += path();
+            break;
+        case kFieldXxh32:
+            appendAttributes(out, foreground(7));
+            out += hashNotation(listed.xxh32);
+            break;
+        case kFieldXxh3:
+            appendAttributes(out, foreground(7));
+            out += hashNotation(listed.xxh3);
+            break;
+        case kFieldChain: out += chainText(listed.blocks); break;
+        case kFieldFfid: out += listed.description; break;
         default: break;
     }
 }

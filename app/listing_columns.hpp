@@ -3,7 +3,7 @@
 
 #include "app/listing.hpp"
 
-#include <iosfwd>
+#include <string>
 
 namespace app {
 
@@ -12,7 +12,8 @@ public:
     void renderListing(platter::Disk& disk, const std::string& prefix) override;
 
 private:
-    void renderField(std::ostream& out, std::int32_t id, const listed_entry_t& listed) const;
+    void appendField(std::string& out, std::int32_t id, const listed_entry_t& listed) const;
+    void appendCounted(std::string& out, std::uint32_t colour, std::int32_t id, std::uint64_t value) const;
 };
 
 }  // namespace app

@@ -6,18 +6,9 @@
 #include "platter/core/disk.hpp"
 #include "platter/petscii/csv_field.hpp"
 
-#include <iostream>
+#include <string>
 
 namespace app {
-
-namespace {
-
-std::string zeroPadded(std::uint64_t value, std::uint64_t width) {
-    std::string text = std::to_string(value);
-    return text.size() >= width ? text : std::string(width - text.size(), '0') + text;
-}
-
-}  // namespace
 
 RenderDelimited::RenderDelimited(const std::string& delimiter)
     : delimiter_(forge::replaceAll(forge::replaceAll(delimiter, "\\t", "\t"), "\\n", "\n")) {}
@@ -32,45 +23,64 @@ entry_needs_t RenderDelimited::needs() const {
 }
 
 void RenderDelimited::renderListing(platter::Disk& /*disk*/, const std::string& /*prefix*/) {
-    std::ostream& out = std::cout;
-    for (const listed_entry_t& listed : entries()) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i != 0) out << delimiter_;
-            out << fieldText(fields[i], listed);
+    writeListing([&](std::string& out) {
+        for (const listed_entry_t& listed : entries()) {
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (i != 0) out += delimiter_;
+                appendField(out, fields[i], listed);
+            }
+            out += '\n';
         }
-        out << '\n';
-    }
+    });
 }
 
-std::string RenderDelimited::fieldText(std::int32_t id, const listed_entry_t& listed) const {
+void RenderDelimited::appendField(std::string& out, std::int32_t id, const listed_entry_t& listed) const {
     const platter::dir_entry_t& entry = listed.entry;
-    const std::string splat = listed.line.splat ? "*" : "";
-    const std::string lock = listed.line.locked ? "<" : "";
+    const auto zeroPadded = [&](std::uint8_t value, std::int32_t widthId) {
+        const std::size_t start = out.size();
+        forge::appendDecimal(out, value);
+        if (settings.zeroPadTs) forge::padLeft(out, start, fieldWidth(widthId), '0');
+    };
     switch (id) {
-        case kFieldBlocks: return std::to_string(listed.line.blocks);
-        case kFieldBytes: return numberText(listed.dataLength != 0 ? listed.size : 0);
-        case kFieldIndex: return std::to_string(listed.index);
+        case kFieldBlocks: forge::appendDecimal(out, listed.line.blocks); break;
+        case kFieldBytes: appendNumber(out, listed.dataLength != 0 ? listed.size : 0); break;
+        case kFieldIndex: forge::appendDecimal(out, listed.index); break;
         case kFieldTs:
-            if (settings.zeroPadTs) {
-                return zeroPadded(entry.bytes[3], fieldWidth(kFieldTrackWidth)) + "." +
-                       zeroPadded(entry.bytes[4], fieldWidth(kFieldSectorWidth));
-            }
-            return std::to_string(entry.bytes[3]) + "." + std::to_string(entry.bytes[4]);
+            zeroPadded(entry.bytes[3], kFieldTrackWidth);
+            out += '.';
+            zeroPadded(entry.bytes[4], kFieldSectorWidth);
+            break;
         case kFieldAddr:
-            return listed.dataRead && listed.hasLoadAddress ? "$" + forge::toHex(listed.loadAddress, 4) : "";
+            if (listed.dataRead && listed.hasLoadAddress) {
+                out += '$';
+                out += forge::toHex(listed.loadAddress, 4);
+            }
+            break;
         // One field whatever the name holds: not the listing form, whose closing quote may
         // stand inside the name.
-        case kFieldName: return platter::csvQuoted(wholeNameText(entry, charset()));
-        case kFieldStl: return splat + typeText(listed.line, charset()) + lock;
-        case kFieldSplat: return splat;
-        case kFieldType: return typeText(listed.line, charset());
-        case kFieldLock: return lock;
-        case kFieldFile: return path();
-        case kFieldXxh32: return listed.dataRead ? hashNotation(listed.xxh32) : "";
-        case kFieldXxh3: return listed.dataRead ? hashNotation(listed.xxh3) : "";
+        case kFieldName: out += platter::csvQuoted(wholeNameText(entry, charset())); break;
+        case kFieldStl:
+            if (listed.line.splat) out += '*';
+            out += typeText(listed.line, charset());
+            if (listed.line.locked) out += '<';
+            break;
+        case kFieldSplat:
+            if (listed.line.splat) out += '*';
+            break;
+        case kFieldType: out += typeText(listed.line, charset()); break;
+        case kFieldLock:
+            if (listed.line.locked) out += '<';
+            break;
+        case kFieldFile: out += path(); break;
+        case kFieldXxh32:
+            if (listed.dataRead) out += hashNotation(listed.xxh32);
+            break;
+        case kFieldXxh3:
+            if (listed.dataRead) out += hashNotation(listed.xxh3);
+            break;
         default:
             // The chain and ffid columns stay empty in this form.
-            return "";
+            break;
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "app/listing.hpp"
 
-#include <iosfwd>
+#include <string>
 
 namespace app {
 
@@ -14,15 +14,13 @@ public:
     explicit RenderDelimited(const std::string& delimiter);
 
     void renderListing(platter::Disk& disk, const std::string& prefix) override;
-    void renderHeader(const platter::Disk& /*disk*/) override {}
-    void renderFooter(const platter::Disk& /*disk*/) override {}
 
 protected:
     // No colour, chain or description in this form.
     entry_needs_t needs() const override;
 
 private:
-    std::string fieldText(std::int32_t id, const listed_entry_t& listed) const;
+    void appendField(std::string& out, std::int32_t id, const listed_entry_t& listed) const;
 
     std::string delimiter_;
 };

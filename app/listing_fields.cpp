@@ -2,7 +2,7 @@
 
 namespace app {
 
-const std::array<field_name_t, 17> g_field_names = {{
+const std::array<field_name_t, kFieldCount> g_field_names = {{
     {kFieldBlocks, "blocks"},
     {kFieldBytes, "bytes"},
     {kFieldIndex, "index"},

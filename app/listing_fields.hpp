@@ -2,6 +2,7 @@
 // The listing field table: the columns a listing can show, by id and name.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -28,12 +29,14 @@ enum field_id : std::int32_t {
     kFieldFfid = 16,
 };
 
+inline constexpr std::size_t kFieldCount = 17;
+
 struct field_name_t {
     std::int32_t id;
     std::string_view name;
 };
 
-extern const std::array<field_name_t, 17> g_field_names;
+extern const std::array<field_name_t, kFieldCount> g_field_names;
 
 // The id of a field name as the options give it; none for an unknown name.
 std::optional<std::int32_t> fieldIdByName(std::string_view name);

@@ -4,8 +4,11 @@
 # each row's zt figure, the reference figure and their ratio. Times are the
 # best of RUNS runs (page cache warm); per-process rows divide a loop of
 # LOOPS starts of each command. Peer tools that are missing leave their row out.
-# The unar rows expand a Lynx archive cbmconvert writes from the corpus and the
-# 150,000-byte lh1 archive of the test fixtures. The hard-disk rows read a DHD
+# The ls -R row stands beside a C floor built with the benchmarks (bench/ls_floor.c, found beside
+# ZT as bench/ls_floor or named by LS_FLOOR). The unar rows expand a Lynx archive cbmconvert
+# writes from the corpus and the 150,000-byte lh1 archive of the test fixtures. The DNP rows
+# list a fixture padded to 16 MiB and 4 GiB, and DNPs whose root holds 5,120 and 20,480
+# subdirectories (bench/wide_dnp.py). The hard-disk rows read a DHD
 # and an IDE64 image padded to 512 MiB (and, for peak memory, to 4 GiB) with
 # truncate, so they take no room on disk; a copy of the IDE64 one has a partition
 # as large as the image, which cat writes and ls -f ffid describes. file, render
@@ -111,6 +114,12 @@ else
 fi
 row "zt ls -R of the $count" 'best "$z" ls -R corpus' \
     "opening each file and reading 1 byte" "$(best find corpus -name '*.d64' -exec head -c1 {} +)" s
+# The floor: a C program built beside zt that makes the listing's system calls and prints its lines.
+floor=${LS_FLOOR:-$(dirname "$zt")/bench/ls_floor}
+if [ -x "$floor" ]; then
+    row "zt ls -R of the $count" 'best "$z" ls -R corpus' "the C floor reading each header and directory" \
+        "$(best "$floor" corpus)" s
+fi
 if command -v cbmconvert >/dev/null; then
     fresh=new_output
     cbm() { (cd "$out" && cbmconvert -N -d "${images[@]/#/$dir/}"); }
@@ -172,6 +181,41 @@ for kind in dhd hdd; do
         done
     fi
 done
+# A DNP opens by its extension: ls of one of 16 MiB beside its 128 KiB original, 100 of them beside
+# 100 originals, and of 4 GiB for peak memory (the baseline may read it whole: it is left out).
+dnp_fixture=$here/../tests/data/cmd/tree.dnp
+mkdir -p dnp16M dnp128K
+for ((i = 0; i < 100; i++)); do
+    cp "$dnp_fixture" "dnp128K/tree$i.dnp"
+    cp "$dnp_fixture" "dnp16M/tree$i.dnp" && truncate -s 16711680 "dnp16M/tree$i.dnp"
+done
+cp "$dnp_fixture" big4G.dnp && truncate -s 4G big4G.dnp
+row "zt ls of a 16 MiB DNP, per process" 'per_process "$z" ls dnp16M/tree0.dnp' "zt ls of its 128 KiB original" \
+    "$(per_process "$zt" ls dnp128K/tree0.dnp)" ms
+row "zt ls -R of 100 16 MiB DNP" 'best "$z" ls -R dnp16M' "zt ls -R of their 128 KiB originals" \
+    "$(best "$zt" ls -R dnp128K)" s
+if [ -x /usr/bin/time ]; then
+    row "peak memory, zt ls of a 16 MiB DNP" 'peak_kib "$z" ls dnp16M/tree0.dnp' "zt ls of its 128 KiB original" \
+        "$(peak_kib "$zt" ls dnp128K/tree0.dnp)" KiB
+    row "peak memory, zt ls of a 4 GiB DNP" 'peak_kib "$z" ls big4G.dnp' "of the 16 MiB one" \
+        "$(peak_kib "$zt" ls dnp16M/tree0.dnp)" KiB -
+fi
+# Wide trees: a DNP whose root holds N subdirectories, built once into DIR. Each figure of
+# 20,480 beside four times the one of 5,120: a ratio above 1 is cost growing faster than the tree.
+for n in 5120 20480; do [ -f "wide$n.dnp" ] || python3 -B "$here/wide_dnp.py" "$n" "wide$n.dnp"; done
+times4() { awk -v t="$1" 'BEGIN { print 4 * t }'; }
+tree_time=$(best "$zt" ls "$dnp_fixture")
+for command in ls "ls -l -D"; do
+    row "zt $command of a DNP of 5,120 subdirectories" 'best "$z" $command wide5120.dnp' "zt ls of tree.dnp" \
+        "$tree_time" s
+    row "zt $command of a DNP of 20,480 subdirectories" 'best "$z" $command wide20480.dnp' \
+        "4 × the one of 5,120" "$(times4 "$(best "$zt" $command wide5120.dnp)")" s
+    if [ -x /usr/bin/time ]; then
+        row "peak memory, zt $command of a DNP of 20,480 subdirectories" 'peak_kib "$z" $command wide20480.dnp' \
+            "4 × the one of 5,120" "$(times4 "$(peak_kib "$zt" $command wide5120.dnp)")" KiB
+    fi
+done
+
 # Identification, render's listing and view's refusal read what the detectors look at, as ls
 # opens the image: each beside ls of the same image, and of 4 GiB beside the 512 MiB one.
 for kind in dhd hdd; do

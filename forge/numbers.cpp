@@ -2,7 +2,9 @@
 
 #include "forge/strings.hpp"
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <limits>
 
@@ -77,6 +79,12 @@ std::int64_t parseUnsigned(std::string_view text, int base) {
     const unsigned long long value = std::strtoull(copy.c_str(), &end, base);
     if (errno != 0 || end != copy.c_str() + copy.size() || value > kMaxParsed) return -1;
     return static_cast<std::int64_t>(value);
+}
+
+void appendDecimal(std::string& out, std::uint64_t value) {
+    std::array<char, 20> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), written.ptr);
 }
 
 unsigned countDigits(std::uint64_t value) {

@@ -28,6 +28,9 @@ unsigned countDigits(std::int32_t value);
 unsigned countDigits(std::uint32_t value);
 unsigned countDigits(std::uint64_t value);
 
+// Appends the decimal digits of the value.
+void appendDecimal(std::string& out, std::uint64_t value);
+
 // Plain decimal below 1024, else e.g. "1.5K" with `decimals` places and one of
 // the units "KMGTPE"; never shows 1024.0 of a unit.
 std::string humanReadableSize(std::uint64_t bytes, int decimals);

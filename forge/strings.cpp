@@ -132,6 +132,16 @@ bool wildcardMatch(std::string_view text, std::string_view pattern) {
     return p == pattern.size();
 }
 
+void padLeft(std::string& out, std::size_t start, std::size_t width, char fill) {
+    const std::size_t length = out.size() - start;
+    if (length < width) out.insert(start, width - length, fill);
+}
+
+void padRight(std::string& out, std::size_t start, std::size_t width) {
+    const std::size_t length = out.size() - start;
+    if (length < width) out.append(width - length, ' ');
+}
+
 std::string format(const char* fmt, ...) {
     std::va_list args;
     va_start(args, fmt);
@@ -167,19 +177,7 @@ std::size_t displayWidth(std::string_view text) {
     return width;
 }
 
-void appendUtf8(char32_t codePoint, std::string& out) {
-    if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) codePoint = 0xFFFD;
-    if (codePoint <= 0x7F) {
-        out += static_cast<char>(codePoint);
-        return;
-    }
-    // The lead byte carries the count of bytes; each following one six bits, low bits last.
-    const std::size_t following = codePoint <= 0x7FF ? 1 : codePoint <= 0xFFFF ? 2 : 3;
-    constexpr unsigned kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
-    out += static_cast<char>(kLeadMarks[following] | (codePoint >> (6 * following)));
-    for (std::size_t shift = following; shift-- > 0;)
-        out += static_cast<char>(0x80 | ((codePoint >> (6 * shift)) & 0x3F));
-}
+void appendUtf8(char32_t codePoint, std::string& out) { out += utf8Bytes(codePoint).text(); }
 
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;

@@ -2,6 +2,7 @@
 // Text helpers: templates, replacing, case, white space, splitting, wildcard
 // matching, printf formatting, terminal display width and UTF-8 output.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -40,6 +41,11 @@ std::vector<std::string> split(std::string_view text, char separator, bool keepE
 // '*' any run of bytes, '?' one byte, anything else itself; the whole text must match.
 bool wildcardMatch(std::string_view text, std::string_view pattern);
 
+// Pads the text from `start` to the end of `out` to `width` bytes: with `fill` before it, or with
+// spaces after it; text as wide or wider stays as it is.
+void padLeft(std::string& out, std::size_t start, std::size_t width, char fill = ' ');
+void padRight(std::string& out, std::size_t start, std::size_t width);
+
 // printf into a string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
@@ -47,8 +53,33 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // valid character count 0.
 std::size_t displayWidth(std::string_view text);
 
-// Appends the UTF-8 form of a code point (1 to 4 bytes). A surrogate (U+D800-U+DFFF) or a
-// value past U+10FFFF is no character: it appends U+FFFD, the replacement character.
+// The UTF-8 form of a code point: 1 to 4 bytes. A surrogate (U+D800-U+DFFF) or a value past
+// U+10FFFF is no character: it is U+FFFD, the replacement character.
+struct utf8_bytes_t {
+    std::uint8_t size = 0;
+    std::array<char, 4> bytes{};
+    constexpr std::string_view text() const { return {bytes.data(), size}; }
+};
+
+constexpr utf8_bytes_t utf8Bytes(char32_t codePoint) {
+    if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) codePoint = 0xFFFD;
+    utf8_bytes_t utf8;
+    if (codePoint <= 0x7F) {
+        utf8.size = 1;
+        utf8.bytes[0] = static_cast<char>(codePoint);
+        return utf8;
+    }
+    // The lead byte carries the count of bytes; each following one six bits, low bits last.
+    const unsigned following = codePoint <= 0x7FF ? 1 : codePoint <= 0xFFFF ? 2 : 3;
+    constexpr std::array<unsigned, 4> kLeadMarks = {0, 0xC0, 0xE0, 0xF0};
+    utf8.size = static_cast<std::uint8_t>(following + 1);
+    utf8.bytes[0] = static_cast<char>(kLeadMarks[following] | (codePoint >> (6 * following)));
+    for (unsigned i = 1; i <= following; ++i)
+        utf8.bytes[i] = static_cast<char>(0x80 | ((codePoint >> (6 * (following - i))) & 0x3F));
+    return utf8;
+}
+
+// Appends utf8Bytes(codePoint).
 void appendUtf8(char32_t codePoint, std::string& out);
 
 // The code points of UTF-8 text. A byte that starts no valid, shortest-form

@@ -1,6 +1,10 @@
 #include "forge/terminal.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <iostream>
+#include <string>
+
 #include <unistd.h>
 
 namespace forge {
@@ -26,15 +30,41 @@ std::FILE* standardFileOf(const std::ios& stream) {
 }
 
 constexpr std::uint32_t kMaxColorIndex = 15;
-
-// The console of the stream when it writes colour and the index is a colour.
-const Console* colorConsoleFor(const std::ios& stream, std::uint32_t color) {
-    const Console* console = consoleFor(stream);
-    return console != nullptr && console->writesColor() && color <= kMaxColorIndex ? console : nullptr;
-}
+constexpr std::string_view kResetSequence = "\x1b[0;22m";
+constexpr std::string_view kReverseSequence = "\x1b[0;7m";
 
 void writeSequence(const Console& console, std::string_view sequence) {
     if (console.writesColor()) std::cout << sequence;
+}
+
+// "ESC [ 22 ; code m", with ";1" before the m for the bold (bright) form.
+void appendSgr(std::string& out, unsigned code, bool bold) {
+    constexpr std::string_view kStart = "\x1b[22;";
+    std::array<char, 16> sequence{};
+    char* end = std::copy(kStart.begin(), kStart.end(), sequence.begin());
+    end = std::to_chars(end, sequence.end(), code).ptr;
+    if (bold) {
+        *end++ = ';';
+        *end++ = '1';
+    }
+    *end++ = 'm';
+    out.append(sequence.data(), end);
+}
+
+// An index above 15 (kNoColor) is no colour: nothing is appended.
+void appendForeground(std::string& out, const Console& console, std::uint32_t color) {
+    if (color > kMaxColorIndex) return;
+    const unsigned code = kAnsiColorOrder[color & 7];
+    const bool bright = color >= 8;
+    if (console.supportsBrightColors())
+        appendSgr(out, code + (bright ? 60 : 0), false);
+    else
+        appendSgr(out, code, bright);
+}
+
+void appendBackground(std::string& out, std::uint32_t color) {
+    if (color > kMaxColorIndex) return;
+    appendSgr(out, kAnsiColorOrder[color & 7] + (color >= 8 ? 70 : 10), false);
 }
 
 }  // namespace
@@ -72,11 +102,11 @@ Console& Console::setMode(std::uint32_t mode) {
 
 bool Console::getColors(std::uint32_t&, std::uint32_t&) const { return false; }
 
-void Console::reset() const { writeSequence(*this, "\x1b[0;22m"); }
+void Console::reset() const { writeSequence(*this, kResetSequence); }
 
-void Console::normal() const { writeSequence(*this, "\x1b[0;22m"); }
+void Console::normal() const { writeSequence(*this, kResetSequence); }
 
-void Console::reverse() const { writeSequence(*this, "\x1b[0;7m"); }
+void Console::reverse() const { writeSequence(*this, kReverseSequence); }
 
 void Console::printDebugInfo(std::ostream& out) const {
     out << "stdout ";
@@ -106,44 +136,27 @@ Console* consoleFor(const std::ios& stream) {
     return console;
 }
 
-void foreground(std::ostream& stream, std::uint32_t color) {
-    const Console* console = colorConsoleFor(stream, color);
-    if (console == nullptr) return;
-    const unsigned code = kAnsiColorOrder[color & 7];
-    const bool bright = color >= 8;
-    if (console->supportsBrightColors())
-        stream << "\x1b[22;" << (code + (bright ? 60 : 0)) << 'm';
-    else
-        stream << "\x1b[22;" << code << (bright ? ";1" : "") << 'm';
-}
-
-void background(std::ostream& stream, std::uint32_t color) {
-    if (colorConsoleFor(stream, color) == nullptr) return;
-    const unsigned code = kAnsiColorOrder[color & 7];
-    stream << "\x1b[22;" << (code + (color >= 8 ? 70 : 10)) << 'm';
-}
-
-std::ostream& applyAttributes(std::ostream& stream, const text_attr_t& attr) {
+void appendAttributes(std::string& out, const Console* console, const text_attr_t& attr) {
+    if (console == nullptr || !console->writesColor()) return;
     switch (attr.kind) {
-        case kAttrForeground: foreground(stream, attr.foreground); break;
-        case kAttrBackground: background(stream, attr.background); break;
+        case kAttrForeground: appendForeground(out, *console, attr.foreground); break;
+        case kAttrBackground: appendBackground(out, attr.background); break;
         case kAttrForegroundBackground:
-            foreground(stream, attr.foreground);
-            background(stream, attr.background);
+            appendForeground(out, *console, attr.foreground);
+            appendBackground(out, attr.background);
             break;
         case kAttrReset:
-            if (const Console* console = consoleFor(stream)) console->reset();
-            break;
-        case kAttrReverse:
-            if (const Console* console = consoleFor(stream)) console->reverse();
-            break;
-        case kAttrNormal:
-            if (const Console* console = consoleFor(stream)) console->normal();
-            break;
+        case kAttrNormal: out += kResetSequence; break;
+        case kAttrReverse: out += kReverseSequence; break;
         default:  // kAttrNothing and unknown kinds write nothing
             break;
     }
-    return stream;
+}
+
+std::ostream& applyAttributes(std::ostream& stream, const text_attr_t& attr) {
+    std::string sequence;
+    appendAttributes(sequence, consoleFor(stream), attr);
+    return stream << sequence;
 }
 
 }  // namespace forge

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iosfwd>
 #include <streambuf>
+#include <string>
 
 namespace forge {
 
@@ -72,7 +73,7 @@ public:
     // The terminal's own colours are never queried: always false, nothing written.
     bool getColors(std::uint32_t& foreground, std::uint32_t& background) const;
 
-    // These write to std::cout whatever stream the attribute was applied to.
+    // These write to std::cout.
     void reset() const;    // "\x1b[0;22m"
     void normal() const;   // "\x1b[0;22m"
     void reverse() const;  // "\x1b[0;7m"
@@ -98,11 +99,10 @@ bool isTerminal(const std::ios& stream);
 // The console registered for the standard FILE behind the stream, or null.
 Console* consoleFor(const std::ios& stream);
 
-// SGR colour sequences for index 0-15, written to the stream when its console
-// writes colour; an index above 15 (kNoColor) writes nothing.
-void foreground(std::ostream& stream, std::uint32_t color);
-void background(std::ostream& stream, std::uint32_t color);
-
+// The SGR sequences of the attribute, appended when the console writes colour (nothing
+// without a console): colours by index 0-15, an index above 15 (kNoColor) none.
+void appendAttributes(std::string& out, const Console* console, const text_attr_t& attr);
+// The same, written to the stream through the console registered for it.
 std::ostream& applyAttributes(std::ostream& stream, const text_attr_t& attr);
 
 }  // namespace forge

@@ -97,7 +97,7 @@ void Disk::drawPartitionEntry(const dir_entry_t& entry, std::uint32_t row, Petsc
 
 std::string Disk::blocksFreeText(const directory_handle_t& directory) const {
     if (!showsBlocksFree()) return {};
-    return forge::format("%llu BLOCKS FREE.", static_cast<unsigned long long>(directoryBlocksFree(directory)));
+    return std::to_string(directoryBlocksFree(directory)) + " BLOCKS FREE.";
 }
 
 forge::raster_image_t Disk::renderDirectoryTree(PetsciiWriter& writer, bool recurse,

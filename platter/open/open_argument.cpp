@@ -83,9 +83,12 @@ opened_container_t openIdentified(const std::string& path, ArgumentFile file, st
     result.type = type;
     result.format = formatOfIdentified(type, file.bytes(), byExtension ? byExtension->id : format_id::none);
     const std::uint64_t size = file.size();
-    if (const container_format_t* row = formatById(result.format);
-        file.provider() && buildsOverProvider(type) && row && isImageKind(*row) && formatClass(result.format)) {
-        open_result_t opened = openImageOver(result.format, path, file.releaseProvider(), byExtension != nullptr);
+    // The kind's row and class are looked up once: the extension's row when it names the kind.
+    const container_format_t* kind =
+        byExtension && byExtension->id == result.format ? byExtension : formatById(result.format);
+    if (const format_class_t* line = kind && isImageKind(*kind) ? formatClass(result.format) : nullptr;
+        file.provider() && buildsOverProvider(type) && line) {
+        open_result_t opened = openImageOver(*kind, *line, path, file.releaseProvider(), byExtension != nullptr);
         result.disk = std::move(opened.disk);
         if (!result.disk) result.messages.push_back(notOpened(result.format, opened, quoted()));
         return result;

@@ -105,11 +105,19 @@ open_result_t openContainer(format_id id, const std::string& name, std::vector<s
 open_result_t openImageOver(format_id id, const std::filesystem::path& path, std::unique_ptr<DataProvider> provider,
                             bool byExtension) {
     const container_format_t* row = formatById(id);
+    if (!row) return {};
     const format_class_t* line = formatClass(id);
-    if (!row || !isImageKind(*row) || (line && line->open)) return {};
-    std::unique_ptr<Disk> disk = makeDiskOfFormat(id);
-    if (!disk) return {nullptr, formatNotBuiltText(id)};
-    if (!byExtension && !row->anySize && provider->size() < disk->defaultImageSize()) return {};
+    if (!line) return isImageKind(*row) ? open_result_t{nullptr, formatNotBuiltText(id)} : open_result_t{};
+    return openImageOver(*row, *line, path, std::move(provider), byExtension);
+}
+
+open_result_t openImageOver(const container_format_t& row, const format_class_t& line,
+                            const std::filesystem::path& path, std::unique_ptr<DataProvider> provider,
+                            bool byExtension) {
+    if (!isImageKind(row) || line.open) return {};
+    std::unique_ptr<Disk> disk = line.makeImage ? line.makeImage() : nullptr;
+    if (!disk) return {nullptr, formatNotBuiltText(row.id)};
+    if (!byExtension && !row.anySize && provider->size() < disk->defaultImageSize()) return {};
     if (!disk->openProvider(path, std::move(provider))) return {};
     if (!byExtension) {
         disk->setPathForFormat(path);

@@ -18,6 +18,7 @@ class DataProvider;
 class Disk;
 struct container_format_t;
 struct dir_entry_t;
+struct format_class_t;
 
 // Builds the image of kind `id` over the given bytes; `name` becomes the source path and, with
 // the registry extension, the image path. No disk when the kind cannot be opened or the bytes
@@ -30,6 +31,10 @@ open_result_t openContainer(format_id id, const std::string& name, std::vector<s
 // demand). `byExtension`: the path's extension names a registry kind, so the image opens
 // whatever its size and keeps the path, as openAsKind; otherwise as openContainer.
 open_result_t openImageOver(format_id id, const std::filesystem::path& path, std::unique_ptr<DataProvider> provider,
+                            bool byExtension);
+// The same for the kind's registry row and class line, already looked up.
+open_result_t openImageOver(const container_format_t& row, const format_class_t& line,
+                            const std::filesystem::path& path, std::unique_ptr<DataProvider> provider,
                             bool byExtension);
 
 // Opens a host file as a container, by its contents when identification knows them, else by

@@ -21,12 +21,15 @@ struct petscii_display_t {
 
 // The bytes as output text, each one character.
 std::string petsciiDisplayText(std::span<const std::uint8_t> bytes, const petscii_display_t& display);
+void appendDisplayText(std::span<const std::uint8_t> bytes, const petscii_display_t& display, std::string& text);
 
 // A name as a listing shows it: the bytes up to the last that is no shifted space, each shifted
 // space among them a space; with `closingQuote`, as a CBM listing draws it, the first one is a
 // quote instead unless a quote came before it.
 std::string listedNameText(std::span<const std::uint8_t> name, const petscii_display_t& display,
                            bool closingQuote = true);
+void appendListedName(std::span<const std::uint8_t> name, const petscii_display_t& display, bool closingQuote,
+                      std::string& text);
 
 // "'NAME'": an entry's, directory's or partition's name as every message quotes it, the text a
 // listing shows (in the upper-case set unless a command shows the other).

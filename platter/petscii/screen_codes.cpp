@@ -38,24 +38,6 @@ std::uint8_t screenCodeToCp437(std::uint8_t code, Charset mode) {
     return static_cast<std::uint8_t>(entry);
 }
 
-bool petsciiToScreenCode(std::uint8_t c, std::uint8_t& out, bool reverse) {
-    if ((c & 0x60) == 0) {
-        out = static_cast<std::uint8_t>(0x80 | (c & 0x1F) | ((c >> 1) & 0x40));
-        return false;
-    }
-    if (c == 0xFF) {
-        out = 0x5E;
-    } else if (c < 0x60) {
-        out = c & 0x3F;
-    } else if (c < 0x80) {
-        out = c & 0x5F;
-    } else {
-        out = (c & 0x3F) | 0x40;
-    }
-    if (reverse) out |= 0x80;
-    return true;
-}
-
 bool isPrintablePetscii(std::uint8_t c) { return (c >= 0x20 && c <= 0x7E) || c == 0xA0 || c == 0xE0; }
 
 }  // namespace platter

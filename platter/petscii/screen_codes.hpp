@@ -26,7 +26,23 @@ std::uint8_t screenCodeToCp437(std::uint8_t code, Charset mode);
 
 // PETSCII byte to screen code. Control codes give their reverse-video glyph
 // and return false; printable bytes return true (reverse adds 0x80).
-bool petsciiToScreenCode(std::uint8_t c, std::uint8_t& out, bool reverse);
+constexpr bool petsciiToScreenCode(std::uint8_t c, std::uint8_t& out, bool reverse) {
+    if ((c & 0x60) == 0) {
+        out = static_cast<std::uint8_t>(0x80 | (c & 0x1F) | ((c >> 1) & 0x40));
+        return false;
+    }
+    if (c == 0xFF) {
+        out = 0x5E;
+    } else if (c < 0x60) {
+        out = c & 0x3F;
+    } else if (c < 0x80) {
+        out = c & 0x5F;
+    } else {
+        out = (c & 0x3F) | 0x40;
+    }
+    if (reverse) out |= 0x80;
+    return true;
+}
 
 // 0x20-0x7E and the shifted spaces 0xA0 and 0xE0.
 bool isPrintablePetscii(std::uint8_t c);

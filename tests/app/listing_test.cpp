@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "app/program_state.hpp"
+#include "app/listing_columns.hpp"
+#include "app/listing_delimited.hpp"
 #include "app/listing_fields.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/core/format_registry.hpp"
 #include "platter/formats/disk41.hpp"
 #include "platter/open/open_container.hpp"
 
+#include <algorithm>
 #include <fstream>
+#include <iostream>
+#include <streambuf>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -202,6 +207,54 @@ TEST_F(RenderPrepare, NegatedSelectorsExcludeWhateverTheOrder) {
     EXPECT_EQ(render.keptIndices(), first);
     EXPECT_EQ(first.size(), 14u);
     EXPECT_EQ(first.at(1), 2u);  // LOCKED (1) is gone
+}
+
+// Keeps what is written to it and counts the calls that wrote it.
+class CountedWrites : public std::streambuf {
+public:
+    std::size_t writes = 0;
+    std::string text;
+
+protected:
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        ++writes;
+        text.append(bytes, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        ++writes;
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text += traits_type::to_char_type(c);
+        return traits_type::not_eof(c);
+    }
+};
+
+// Every form writes its listing, header to footer, in one piece; an empty one writes nothing.
+TEST_F(RenderPrepare, EachFormWritesItsListingAtOnce) {
+    const auto written = [&](Render& form, const std::string& selector) {
+        EXPECT_TRUE(form.selection.parseSelection(selector));
+        form.selection.processSelection(*disk);
+        form.prepare(*disk, disk->root(), "flags.d64", Charset::upperGraphics);
+        CountedWrites counted;
+        std::streambuf* saved = std::cout.rdbuf(&counted);
+        form.renderListing(*disk, "| ");
+        std::cout.rdbuf(saved);
+        return counted;
+    };
+    RenderCanonical canonical;
+    const CountedWrites lines = written(canonical, "*");
+    EXPECT_EQ(lines.writes, 1u);
+    EXPECT_TRUE(lines.text.starts_with("| 0 \""));
+    EXPECT_TRUE(lines.text.ends_with("BLOCKS FREE.\n"));
+    RenderColumns columns;
+    for (std::int32_t id = kFieldBlocks; id <= kFieldFfid; ++id) columns.fields.push_back(id);
+    EXPECT_EQ(written(columns, "*").writes, 1u);
+    RenderDelimited delimited(",");
+    delimited.fields = {kFieldName, kFieldTs};
+    delimited.settings.noHeader = true;
+    const CountedWrites rows = written(delimited, "*");
+    EXPECT_EQ(rows.writes, 1u);
+    EXPECT_EQ(std::count(rows.text.begin(), rows.text.end(), '\n'), 15);
+    EXPECT_EQ(written(delimited, "ZZZ*").writes, 0u);
 }
 
 TEST(FieldNames, NamesMapToTheirIds) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -33,6 +35,14 @@ TEST(Numbers, CountDigits) {
     EXPECT_EQ(forge::countDigits(std::uint64_t{999999999999999}), 15u);
     EXPECT_EQ(forge::countDigits(std::uint64_t{1000000000000000}), 16u);
     EXPECT_EQ(forge::countDigits(std::numeric_limits<std::uint64_t>::max()), 20u);
+}
+
+TEST(Numbers, AppendDecimal) {
+    std::string text = "n=";
+    forge::appendDecimal(text, 0);
+    forge::appendDecimal(text, 1541);
+    forge::appendDecimal(text, UINT64_MAX);
+    EXPECT_EQ(text, "n=0154118446744073709551615");
 }
 
 TEST(Numbers, HumanReadableSize) {

@@ -56,6 +56,34 @@ TEST(Strings, FormatAndPlural) {
     EXPECT_EQ(forge::plural("s", 0) + forge::plural("s", 1) + forge::plural("es", 2), "ses");
 }
 
+// Padding counts bytes from where a field began, and leaves a field as wide or wider alone.
+TEST(Strings, PadFromAStart) {
+    struct row_t {
+        std::string field;
+        std::size_t width;
+        std::string left;
+        std::string right;
+    };
+    const row_t rows[] = {
+        {"7", 3, "ab  7", "ab7  "},
+        {"123", 3, "ab123", "ab123"},
+        {"1234", 3, "ab1234", "ab1234"},
+        {"", 2, "ab  ", "ab  "},
+        {"\u2588", 4, "ab \u2588", "ab\u2588 "},
+    };
+    for (const row_t& row : rows) {
+        std::string left = "ab" + row.field;
+        forge::padLeft(left, 2, row.width);
+        EXPECT_EQ(left, row.left) << row.field;
+        std::string right = "ab" + row.field;
+        forge::padRight(right, 2, row.width);
+        EXPECT_EQ(right, row.right) << row.field;
+    }
+    std::string zeros = "x5";
+    forge::padLeft(zeros, 1, 3, '0');
+    EXPECT_EQ(zeros, "x005");
+}
+
 TEST(Strings, NumberRuns) {
     const std::vector<std::uint64_t> numbers = {0, 1, 2, 5, 7, 8};
     EXPECT_EQ(forge::numberRuns(numbers), "0-2, 5 and 7-8");
@@ -85,6 +113,9 @@ TEST(Strings, Utf8AndDisplayWidth) {
         forge::appendUtf8(codePoint, out);
         EXPECT_EQ(out, "x" + bytes) << std::hex << std::uint32_t{codePoint};
     }
+    // Encoded at compile time for the tables built from it.
+    static_assert(forge::utf8Bytes(0x2588).text() == "\u2588");
+    static_assert(forge::utf8Bytes(0xD800).text() == "\ufffd");
     // Whatever is a character comes back from the decoder as it went in.
     std::string all;
     std::u32string expected;

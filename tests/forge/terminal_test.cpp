@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,26 @@ TEST(Color, SequencesNeedAnAttachedConsoleWithColorOn) {
     EXPECT_EQ(text.str(), "");
     EXPECT_FALSE(forge::isTerminal(text));
     EXPECT_EQ(forge::consoleFor(text), nullptr);
+}
+
+// A listing gathers its sequences in its text: the same sequences, by the console's switch alone.
+TEST(Color, SequencesAppendToText) {
+    forge::Console console;
+    std::string text = "a";
+    forge::appendAttributes(text, nullptr, {forge::kAttrReverse, 0, 0});
+    forge::appendAttributes(text, &console, {forge::kAttrForeground, 1, 0});
+    EXPECT_EQ(text, "a");  // no console, or one not attached
+    console.attachStdout();
+    console.setColor(true);
+    forge::appendAttributes(text, &console, {forge::kAttrForegroundBackground, 9, 15});
+    forge::appendAttributes(text, &console, {forge::kAttrForeground, forge::kNoColor, 0});
+    forge::appendAttributes(text, &console, {forge::kAttrReverse, 0, 0});
+    forge::appendAttributes(text, &console, {forge::kAttrReset, 0, 0});
+    EXPECT_EQ(text, "a\x1b[22;34;1m\x1b[22;107m\x1b[0;7m\x1b[0;22m");
+    console.setColor(false);
+    const std::string before = text;
+    forge::appendAttributes(text, &console, {forge::kAttrReset, 0, 0});
+    EXPECT_EQ(text, before);
 }
 
 TEST(Console, RegistrationModesAndCopies) {
