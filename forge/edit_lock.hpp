@@ -6,8 +6,6 @@
 // still the one the edit read (the same file, size, modification and change time), so that a
 // change another program made meanwhile, without the lock, is refused rather than lost.
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 
