@@ -17,8 +17,9 @@ namespace {
 constexpr std::int32_t kCategoryContainer = 0;
 constexpr std::int32_t kCategoryPicture = 3;
 
-std::string labelPath(const std::string& path) {
-    if (!g_option_relative.isSet() || path == forge::kStdinName) return path;
+// An absolute path relative to the current directory (--relative).
+std::string relativeLabel(const std::string& path) {
+    if (path == forge::kStdinName) return path;
     const std::filesystem::path given(path);
     if (!given.is_absolute()) return path;
     std::error_code error;
@@ -30,9 +31,21 @@ std::string labelPath(const std::string& path) {
 
 }  // namespace
 
-void printPathHeader(std::ostream& out, const std::string& path, std::string_view suffix) {
+void appendPathHeader(std::string& out, const std::string& path, std::string_view suffix) {
     if (g_option_xpath.isSet() || g_option_delim.isSet()) return;
-    out << '\n' << labelPath(path) << suffix << '\n';
+    out += '\n';
+    if (g_option_relative.isSet())
+        out += relativeLabel(path);
+    else
+        out += path;
+    out += suffix;
+    out += '\n';
+}
+
+void printPathHeader(std::ostream& out, const std::string& path, std::string_view suffix) {
+    std::string line;
+    appendPathHeader(line, path, suffix);
+    if (!line.empty()) out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 std::string chainText(const std::vector<platter::track_sector_t>& blocks) {

@@ -14,8 +14,10 @@
 
 namespace app {
 
-// "\n" on standard output, then the path (relative to the current directory
-// with --relative) and the suffix on the stream; nothing with --Xpath or --delim.
+// "\n", then the path (relative to the current directory with --relative), the suffix and
+// "\n"; nothing with --Xpath or --delim.
+void appendPathHeader(std::string& out, const std::string& path, std::string_view suffix);
+// The same written to the stream at once.
 void printPathHeader(std::ostream& out, const std::string& path, std::string_view suffix);
 
 // Blocks joined by ",", each "track.sector", or the sector alone when the

@@ -246,14 +246,12 @@ bool CommandLs::processDisk(platter::Disk& disk, const std::string& path) {
     if (count == 0 && selection.text() != "*") return true;
     const std::string prefix = linePrefix();
     for (std::uint64_t frame = 0; frame < selection.frames().size(); ++frame) {
-        bool listed = false;
-        selection.walkPreorder([&](const platter::file_selector& node) {
-            listed = listed || (node.frame == frame && !node.nested);
-            return true;
+        const bool listed = !platter::walkSelectors(selection.selectors(), [frame](const platter::file_selector& node) {
+            return node.frame != frame || node.nested;
         });
         if (!listed) continue;
         const platter::selection_frame_t& inside = selection.frames()[frame];
-        printPathHeader(std::cout, path, "");
+        appendPathHeader(render_->nextListingText(), path, "");
         render_->prepare(*inside.disk, inside.directory, path, charset_, frame);
         render_->renderListing(*inside.disk, prefix);
         // The report of the container, and of each one opened inside it, told its directory.

@@ -58,7 +58,7 @@ void Render::prepare(const platter::Disk& disk, const platter::directory_handle_
     for (std::uint64_t i = 0; const platter::directory_slot_t* slot = listing.entry(i, true); ++i) {
         const platter::dir_entry_t& entry = slot->entry;
         if (!isSelected(i) || platter::isEmptyEntry(entry) || !isShown(entry)) continue;
-        entries_.push_back(gatherEntry(disk, directory, i, entry, wanted));
+        gatherEntry(entries_.emplace_back(), disk, directory, i, entry, wanted);
         measure(entries_.back());
     }
     for (std::int32_t id : g_counted_fields) widthOf(id) = forge::countDigits(widthOf(id));
@@ -238,9 +238,9 @@ void Render::appendHeader(std::string& out, const platter::Disk& disk) const {
 
 void Render::writeListing(const std::function<void(std::string&)>& fill) {
     console_ = forge::consoleFor(std::cout);
-    text_.clear();
     fill(text_);
     if (!text_.empty()) std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
     console_ = nullptr;
 }
 

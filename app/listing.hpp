@@ -48,6 +48,9 @@ public:
     const std::vector<listed_entry_t>& entries() const { return entries_; }
     // The prepared directory of the disk, written to standard output at once.
     virtual void renderListing(platter::Disk& disk, const std::string& prefix) = 0;
+    // What the next listing's text begins with, which a caller may append to (the path
+    // header): the listing's one write takes it too.
+    std::string& nextListingText() { return text_; }
 
     // Some selector of the prepared frame takes the index, and no negated one does.
     bool isSelected(std::uint64_t index) const;
@@ -122,8 +125,8 @@ private:
     char fallback_ = '`';
     std::array<std::uint64_t, kFieldCount> widths_{};
     std::vector<listed_entry_t> entries_;
-    std::string text_;                            // the listing being written, kept for the next
-    const forge::Console* console_ = nullptr;     // standard output's, while a listing is written
+    std::string text_;                         // the listing being written, its storage kept for the next
+    const forge::Console* console_ = nullptr;  // standard output's, while a listing is written
 };
 
 }  // namespace app

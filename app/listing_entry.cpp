@@ -42,9 +42,8 @@ forge::text_attr_t nameColour(const platter::Disk& disk, const listed_entry_t& l
 
 }  // namespace
 
-listed_entry_t gatherEntry(const platter::Disk& disk, const platter::directory_handle_t& directory, std::uint64_t index,
-                           const platter::dir_entry_t& entry, const entry_needs_t& needs) {
-    listed_entry_t listed;
+void gatherEntry(listed_entry_t& listed, const platter::Disk& disk, const platter::directory_handle_t& directory,
+                 std::uint64_t index, const platter::dir_entry_t& entry, const entry_needs_t& needs) {
     listed.index = index;
     listed.entry = entry;
     listed.line = platter::listingLine(disk, entry);
@@ -89,7 +88,6 @@ listed_entry_t gatherEntry(const platter::Disk& disk, const platter::directory_h
     }
     if (needs.description) listed.description = platter::fileid::describe(platter::fileid::FileBytes(kept));
     if (needs.nameColour) listed.nameColour = nameColour(disk, listed);
-    return listed;
 }
 
 std::string hashNotation(std::uint64_t value) {

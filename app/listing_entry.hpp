@@ -49,9 +49,10 @@ struct listed_entry_t {
     std::optional<platter::side_sector_fault_t> sideSectors;  // where a REL file disagrees with them
 };
 
-// Reads what `needs` asks for, with one read of the entry.
-listed_entry_t gatherEntry(const platter::Disk& disk, const platter::directory_handle_t& directory, std::uint64_t index,
-                           const platter::dir_entry_t& entry, const entry_needs_t& needs);
+// Reads what `needs` asks for, with one read of the entry, into a listed entry as constructed:
+// a listing gathers each in the place it keeps it.
+void gatherEntry(listed_entry_t& listed, const platter::Disk& disk, const platter::directory_handle_t& directory,
+                 std::uint64_t index, const platter::dir_entry_t& entry, const entry_needs_t& needs);
 
 // Lower-case hex of the value's significant bytes (at least one), rounded up
 // to an even byte count above one: 2, 4, 8, 12 or 16 digits.

@@ -6,8 +6,6 @@
 
 namespace forge {
 
-inline constexpr std::string_view g_path_separators = "/\\";
-
 // The text after the last separator (all of it when there is none); empty when
 // that last part is "." or "..".
 std::string fileName(std::string_view path);

@@ -118,6 +118,7 @@ bool wildcardMatch(std::string_view text, std::string_view pattern) {
         if (p < pattern.size() && pattern[p] == '*') {
             afterStar = ++p;
             starText = t;
+            if (p == pattern.size()) return true;  // a closing '*' takes the rest
         } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
             ++p;
             ++t;

@@ -128,24 +128,10 @@ bool CbmSelection::checkSelector(const file_selector& node) {
     return true;
 }
 
-namespace {
-
-// List is a node_list or a const one.
-template <typename List, typename Fn>
-bool walkNodes(List& list, const Fn& fn) {
-    for (auto& node : list) {
-        if (!fn(node)) return false;
-        if (node.nested && !walkNodes(node.children, fn)) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool CbmSelection::walkPreorder(const std::function<bool(file_selector&)>& fn) { return walkNodes(root_, fn); }
+bool CbmSelection::walkPreorder(const std::function<bool(file_selector&)>& fn) { return walkSelectors(root_, fn); }
 
 bool CbmSelection::walkPreorder(const std::function<bool(const file_selector&)>& fn) const {
-    return walkNodes(root_, fn);
+    return walkSelectors(root_, fn);
 }
 
 bool CbmSelection::walkLists(const std::function<bool(const node_list&)>& fn) {

@@ -152,6 +152,9 @@ private:
     std::vector<std::string> messages_;
     std::vector<bool> quietable_;  // beside messages_
     std::vector<selection_frame_t> frames_;
+    // The names a name selector matched in the directory being applied; kept between calls
+    // for its storage alone.
+    std::vector<std::string_view> matchedNames_;
 };
 
 }  // namespace platter

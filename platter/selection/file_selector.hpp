@@ -74,4 +74,15 @@ struct file_selector {
     bool everMatched = false;
 };
 
+// Depth first, siblings in order, a node before its children (children of nested nodes only);
+// stops as soon as fn returns false. `List` is a list of nodes or a const one.
+template <typename List, typename Fn>
+bool walkSelectors(List& list, const Fn& fn) {
+    for (auto& node : list) {
+        if (!fn(node)) return false;
+        if (node.nested && !walkSelectors(node.children, fn)) return false;
+    }
+    return true;
+}
+
 }  // namespace platter

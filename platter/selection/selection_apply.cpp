@@ -41,6 +41,34 @@ bool holdsEntry(const selection_frame_t& frame, std::uint64_t index) {
     return slot && !isEmptyEntry(slot->entry);
 }
 
+// Makes a set the indices it is given in ascending order, keeping the nodes of those it holds
+// already: a selection applied to one container after another allocates only where their
+// matches differ.
+class AscendingUpdate {
+public:
+    explicit AscendingUpdate(std::set<std::uint64_t>& indices) : indices_(indices), at_(indices.begin()) {}
+
+    void add(std::uint64_t index) {
+        while (at_ != indices_.end() && *at_ < index) at_ = indices_.erase(at_);
+        if (at_ != indices_.end() && *at_ == index)
+            ++at_;
+        else
+            indices_.insert(at_, index);
+    }
+    // Drops those not given again.
+    void finish() { indices_.erase(at_, indices_.end()); }
+
+private:
+    std::set<std::uint64_t>& indices_;
+    std::set<std::uint64_t>::iterator at_;
+};
+
+// Sorts the names to count each one once.
+std::size_t countDistinct(std::vector<std::string_view>& names) {
+    std::sort(names.begin(), names.end());
+    return static_cast<std::size_t>(std::unique(names.begin(), names.end()) - names.begin());
+}
+
 }  // namespace
 
 selection_result_t CbmSelection::processSelection(Disk& disk, const directory_handle_t& directory) {
@@ -61,8 +89,8 @@ selection_result_t CbmSelection::processSelection(Disk& disk, const directory_ha
     markNotDescended(root_);
     for (file_selector& node : root_) node.frame = 0;
 
-    const bool ok = walkPreorder(
-        [this](file_selector& node) { return node.frame == file_selector::kNoFrame || applySelector(node); });
+    const bool ok = walkSelectors(
+        root_, [this](file_selector& node) { return node.frame == file_selector::kNoFrame || applySelector(node); });
     valid_ = ok;
     return {ok, entriesSelected_ + blocksSelected_};
 }
@@ -102,9 +130,9 @@ bool CbmSelection::applySelector(file_selector& node) {
 // Matches every slot, empty ones included, on the name up to its padding;
 // the name is a byte buffer (an all-NUL name matches "*").
 void CbmSelection::applyByFilename(file_selector& node, const selection_frame_t& frame) {
-    node.indices.clear();
+    AscendingUpdate indices(node.indices);
     node.first = 0;
-    std::set<std::string, std::less<>> names;
+    matchedNames_.clear();
     const Disk& disk = *frame.disk;
     const DirectoryListing& listing = disk.entries(frame.directory);
     const std::uint64_t count = disk.entryCount(frame.directory, disk.includeEmpty());
@@ -114,10 +142,12 @@ void CbmSelection::applyByFilename(file_selector& node, const selection_frame_t&
         const std::string_view name(reinterpret_cast<const char*>(slot->entry.name().data()), nameLength(slot->entry));
         if (!forge::wildcardMatch(name, node.name)) continue;
         node.first = i;
-        node.indices.insert(i);
-        names.emplace(name);
+        indices.add(i);
+        matchedNames_.push_back(name);
     }
-    (node.negated ? entriesExcluded_ : entriesSelected_) += names.size();
+    indices.finish();
+    (node.negated ? entriesExcluded_ : entriesSelected_) += countDistinct(matchedNames_);
+    matchedNames_.clear();
     node.everApplied = true;
     if (!node.indices.empty()) node.everMatched = true;
 }
@@ -244,7 +274,7 @@ bool CbmSelection::isIndexSelected(std::uint64_t index, const file_selector& nod
 }
 
 bool CbmSelection::isNegatedInFrame(std::uint64_t index, std::uint64_t frame) const {
-    return !walkPreorder([&](const file_selector& other) {
+    return !walkSelectors(root_, [&](const file_selector& other) {
         return !(other.negated && other.frame == frame && other.indices.contains(index));
     });
 }
@@ -252,7 +282,7 @@ bool CbmSelection::isNegatedInFrame(std::uint64_t index, std::uint64_t frame) co
 bool CbmSelection::isIndexSelectedInFrame(std::uint64_t index, std::uint64_t frame) const {
     if (frame >= frames_.size()) return false;
     bool taken = false;
-    const bool excluded = !walkPreorder([&](const file_selector& node) {
+    const bool excluded = !walkSelectors(root_, [&](const file_selector& node) {
         if (node.frame != frame || !node.indices.contains(index)) return true;
         if (node.negated) return false;
         taken = true;

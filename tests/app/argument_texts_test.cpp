@@ -25,5 +25,11 @@ TEST(PrintPathHeader, BlankLineAndLabelGoToTheGivenStream) {
     EXPECT_EQ(out.str(), "\ndir/x.d64 (2)\n");
 }
 
+TEST(AppendPathHeader, FollowsWhatTheTextHolds) {
+    std::string text = "before";
+    appendPathHeader(text, "dir/x.d64", "");
+    EXPECT_EQ(text, "before\ndir/x.d64\n");
+}
+
 }  // namespace
 }  // namespace app

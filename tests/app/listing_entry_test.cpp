@@ -42,10 +42,17 @@ std::unique_ptr<platter::Disk> openLsFixture(const std::string& name) {
 
 entry_needs_t everything() { return {true, true, false, true, true}; }
 
+listed_entry_t gathered(const platter::Disk& disk, const platter::dir_entry_t& entry, std::uint64_t index,
+                        const entry_needs_t& needs) {
+    listed_entry_t listed;
+    gatherEntry(listed, disk, disk.root(), index, entry, needs);
+    return listed;
+}
+
 listed_entry_t gather(platter::Disk& disk, std::uint64_t index, const entry_needs_t& needs) {
     platter::dir_entry_t entry;
     EXPECT_TRUE(disk.getEntry(index, true, entry));
-    return gatherEntry(disk, disk.root(), index, entry, needs);
+    return gathered(disk, entry, index, needs);
 }
 
 TEST(GatherEntry, ReadsDataHashesAndColour) {
@@ -120,11 +127,11 @@ TEST(GatherEntry, LargePartitionListsAsReadWhole) {
             return usage.ru_maxrss;
         };
         const long before = peakKib();
-        const listed_entry_t listed = gatherEntry(*disk, disk->root(), 0, entry, {true, true, false, false, false});
+        const listed_entry_t listed = gathered(*disk, entry, 0, {true, true, false, false, false});
         if (peakKib() - before > 8192) return std::string("the listing held the partition");
         return sameAsWhole(listed) ? std::string() : std::string("streamed facts differ from the whole read's");
     }));
-    const listed_entry_t described = gatherEntry(*disk, disk->root(), 0, entry, {true, true, true, false, false});
+    const listed_entry_t described = gathered(*disk, entry, 0, {true, true, true, false, false});
     EXPECT_TRUE(sameAsWhole(described));
     EXPECT_EQ(described.description, platter::fileid::describe(whole.bytes));
 
@@ -133,15 +140,14 @@ TEST(GatherEntry, LargePartitionListsAsReadWhole) {
     const CopyCountingProvider& counter = *provider;
     const auto counted = platter::openImageOver(platter::format_id::ide64, "big.hdd", std::move(provider), true).disk;
     ASSERT_TRUE(counted);
-    const listed_entry_t sized = gatherEntry(*counted, counted->root(), 0, entry, {true, false, false, false, false});
+    const listed_entry_t sized = gathered(*counted, entry, 0, {true, false, false, false, false});
     EXPECT_TRUE(sized.dataRead);
     EXPECT_EQ(sized.size, whole.bytes.size());
     EXPECT_EQ(sized.loadAddress, whole.bytes[0] | whole.bytes[1] << 8);
     EXPECT_EQ(counter.copied, platter::Disk::kBlockSize);
 
     // The description reads the partition's first and last bytes, those its detectors look at.
-    const listed_entry_t headAndTail =
-        gatherEntry(*counted, counted->root(), 0, entry, {true, false, true, false, false});
+    const listed_entry_t headAndTail = gathered(*counted, entry, 0, {true, false, true, false, false});
     EXPECT_EQ(headAndTail.description, platter::fileid::describe(whole.bytes));
     EXPECT_EQ(counter.copied - platter::Disk::kBlockSize,
               platter::fileid::kIdentifiedHeadBytes + platter::fileid::kIdentifiedTailBytes);

@@ -228,17 +228,21 @@ protected:
     }
 };
 
+CountedWrites renderedBy(Render& form, platter::Disk& disk) {
+    CountedWrites counted;
+    std::streambuf* saved = std::cout.rdbuf(&counted);
+    form.renderListing(disk, "| ");
+    std::cout.rdbuf(saved);
+    return counted;
+}
+
 // Every form writes its listing, header to footer, in one piece; an empty one writes nothing.
 TEST_F(RenderPrepare, EachFormWritesItsListingAtOnce) {
     const auto written = [&](Render& form, const std::string& selector) {
         EXPECT_TRUE(form.selection.parseSelection(selector));
         form.selection.processSelection(*disk);
         form.prepare(*disk, disk->root(), "flags.d64", Charset::upperGraphics);
-        CountedWrites counted;
-        std::streambuf* saved = std::cout.rdbuf(&counted);
-        form.renderListing(*disk, "| ");
-        std::cout.rdbuf(saved);
-        return counted;
+        return renderedBy(form, *disk);
     };
     RenderCanonical canonical;
     const CountedWrites lines = written(canonical, "*");
@@ -255,6 +259,21 @@ TEST_F(RenderPrepare, EachFormWritesItsListingAtOnce) {
     EXPECT_EQ(rows.writes, 1u);
     EXPECT_EQ(std::count(rows.text.begin(), rows.text.end(), '\n'), 15);
     EXPECT_EQ(written(delimited, "ZZZ*").writes, 0u);
+}
+
+// What the caller began the next listing with (its path header) goes out in that listing's
+// write, and only in that one.
+TEST_F(RenderPrepare, TextBegunBeforeAListingGoesOutInItsWriteOnce) {
+    RenderCanonical canonical;
+    ASSERT_TRUE(canonical.selection.parseSelection("*"));
+    canonical.selection.processSelection(*disk);
+    canonical.prepare(*disk, disk->root(), "flags.d64", Charset::upperGraphics);
+    canonical.nextListingText() += "\nflags.d64\n";
+    const CountedWrites first = renderedBy(canonical, *disk);
+    EXPECT_EQ(first.writes, 1u);
+    EXPECT_TRUE(first.text.starts_with("\nflags.d64\n| 0 \"")) << first.text;
+    const CountedWrites second = renderedBy(canonical, *disk);
+    EXPECT_EQ(second.text, first.text.substr(std::string("\nflags.d64\n").size()));
 }
 
 TEST(FieldNames, NamesMapToTheirIds) {

@@ -24,6 +24,10 @@ TEST(Paths, NameDirectoryAndExtension) {
         {"game.D64", "game.D64", "", "D64"},
         {"name.", "name.", "", ""},
         {"dir.d/noext", "noext", "dir.d/", ""},
+        {"a\\b/c.d64", "c.d64", "a\\b/", "d64"},
+        {"a/b\\c.d64", "c.d64", "a/b\\", "d64"},
+        {"a.b/..", "", "a.b/..", ""},
+        {"a\\.", "", "a\\.", ""},
         {"", "", "", ""},
     };
     for (const path_case_t& c : cases) {
@@ -40,6 +44,8 @@ TEST(Paths, JoinPath) {
     EXPECT_EQ(forge::joinPath("///", "x"), "/x");
     EXPECT_EQ(forge::joinPath("a//", ""), "a");
     EXPECT_EQ(forge::joinPath("x\\y/", "\\z\\w"), "x/y/z/w");
+    EXPECT_EQ(forge::joinPath("a/\\/", "/\\b"), "a/b");
+    EXPECT_EQ(forge::joinPath("a", "\\/"), "a/");
 }
 
 }  // namespace

@@ -43,6 +43,13 @@ TEST(Strings, WildcardMatch) {
     EXPECT_FALSE(forge::wildcardMatch("a", ""));
     EXPECT_TRUE(forge::wildcardMatch("mississippi", "m*iss*?pi"));  // needs backtracking
     EXPECT_FALSE(forge::wildcardMatch("mississippi", "m*iss*?x"));
+    // A closing '*' takes whatever is left, only once what comes before it matched.
+    EXPECT_TRUE(forge::wildcardMatch("abc", "a*"));
+    EXPECT_FALSE(forge::wildcardMatch("abc", "b*"));
+    EXPECT_TRUE(forge::wildcardMatch("xyzab", "*a*"));
+    EXPECT_FALSE(forge::wildcardMatch("xyz", "*a*"));
+    EXPECT_FALSE(forge::wildcardMatch("a", "a?*"));
+    EXPECT_TRUE(forge::wildcardMatch("ab", "a?*"));
 
     const std::string text(4000, 'a');  // must finish quickly, not explode
     std::string pattern;

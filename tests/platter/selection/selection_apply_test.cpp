@@ -55,6 +55,35 @@ protected:
     CbmSelection selection;
 };
 
+// One parse applied to container after container (ls -R): each processing holds that one's
+// matches alone, those the last one had too, new ones and none of the rest.
+TEST_F(SelectionApply, OneParseAppliedInTurnHoldsEachContainersOwnMatches) {
+    ASSERT_TRUE(selection.parseSelection("*E*"));
+    struct step_t {
+        Disk* disk;
+        std::set<std::uint64_t> indices;
+        std::uint64_t count;
+    };
+    const step_t steps[] = {
+        {sel.get(), {0, 2, 3, 4}, 3},  // HELLO HEAP HELLO EMPTY
+        {nest.get(), {1, 2}, 2},       // FILE DEEP
+        {sel.get(), {0, 2, 3, 4}, 3},
+        {nest.get(), {1, 2}, 2},
+    };
+    for (const step_t& step : steps) {
+        const selection_result_t result = selection.processSelection(*step.disk);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.count, step.count);
+        EXPECT_EQ(root(0).indices, step.indices);
+    }
+    ASSERT_TRUE(selection.parseSelection("HE*;F*"));
+    selection.processSelection(*sel);
+    EXPECT_EQ(root(1).indices, std::set<std::uint64_t>{});
+    selection.processSelection(*nest);
+    EXPECT_EQ(root(0).indices, std::set<std::uint64_t>{});
+    EXPECT_EQ(root(1).indices, std::set<std::uint64_t>{1});
+}
+
 TEST_F(SelectionApply, PatternsMatchEverySlotAndCountDistinctNames) {
     auto result = apply("ZZZ*", *sel);
     EXPECT_TRUE(result.ok);
