@@ -4,6 +4,7 @@
 #include "app/damage_report.hpp"
 #include "app/options.hpp"
 #include "app/selection_report.hpp"
+#include "forge/edit_lock.hpp"
 #include "forge/file_node.hpp"
 #include "forge/files.hpp"
 #include "forge/numbers.hpp"
@@ -72,6 +73,13 @@ int CommandCh::run(forge::getopt::Getopt& getopt) {
             return false;
         }
         return true;
+    };
+    // Each image is held from before it is read until its new content is in place: a second
+    // ch of it waits, then reads what this one saved.
+    loop_.onFile = [this](const std::string& path) {
+        forge::EditLock lock;
+        lock.hold(path);
+        loop_.openFile(path);
     };
     loop_.onContainer = [this](platter::Disk& disk, const std::string& name) { processDisk(disk, name); };
     return loop_.run(arguments);
@@ -145,12 +153,13 @@ bool CommandCh::setBlock(platter::Disk& disk, const platter::track_sector_t& blo
 }
 
 // The image is saved where its opener placed it (a zipcode set as NAME.d64 beside its parts),
-// under the extension of its format; a different file of that name is never overwritten.
+// under the extension of its format; anything of that name (a file, a link) is never overwritten.
 int CommandCh::save(platter::Disk& disk, const std::string& path) {
     disk.setPathForFormat(std::filesystem::path(disk.imagePath()));
     const std::filesystem::path& target = disk.imagePath();
     const bool beside = target != std::filesystem::path(path);
-    if (beside && forge::exists(target.string())) {
+    if (beside) disk.setSaveName(forge::save_name::pickedNew);
+    if (beside && forge::isNameTaken(target.string())) {
         reporter_.error("'" + path + "': not overwriting '" + target.string() + "' with the modified copy",
                         Reporter::kNever);
         return 1;

@@ -186,7 +186,8 @@ bool CommandMerge::writeContainer() {
     writer_.finish();
     reporter_.warning("the RAMDOS program is not included: bytes 0x0300-0x1fff of '" + target +
                       "' are zeros in its place");
-    if (const auto failure = forge::saveFile(target, writer_.bytes())) {
+    const forge::save_name name = g_option_out.isSet() ? forge::save_name::given : forge::save_name::picked;
+    if (const auto failure = forge::saveFile(target, writer_.bytes(), name)) {
         reporter_.error(failure->text, Reporter::kQuietErrors);
         reporter_.error("program aborted", Reporter::kQuietErrors);
         return false;

@@ -254,7 +254,9 @@ void CommandRender::save(const std::string& name, const output_kind_t& kind, std
         return;
     }
     if (keepsOtherKind(name, kind, reporter_)) return;
-    if (const auto failure = forge::saveFile(name, bytes)) reporter_.error(failure->text, Reporter::kQuietErrors);
+    // Names of render's own: never written through a link planted in the folder.
+    if (const auto failure = forge::saveFile(name, bytes, forge::save_name::picked))
+        reporter_.error(failure->text, Reporter::kQuietErrors);
 }
 
 }  // namespace app

@@ -117,7 +117,7 @@ int CommandUnar::expand(platter::ArgumentFile& file, const std::string& archive,
                           " but was still named with a ." + extension + " extension.");
     }
     const std::span<const std::uint8_t> content(image.providerData(0), image.providerSize());
-    if (const std::optional<forge::save_failure_t> failure = forge::saveFile(disk, content)) {
+    if (const std::optional<forge::save_failure_t> failure = forge::saveFile(disk, content, target.name)) {
         reporter_.error(failure->text, Reporter::kQuietErrors);
         return 1;
     }

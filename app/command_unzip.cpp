@@ -84,7 +84,7 @@ int CommandUnzip::run(forge::getopt::Getopt& getopt) {
         return 1;
     std::vector<std::uint8_t> image;
     if (!(sixParts ? unpackZip6(image, g64, target.path) : unpackZip4(image))) return 1;
-    if (!write(target.path, image)) return 1;
+    if (!write(target, image)) return 1;
     if (showProgress) {
         // The six-part path names what it wrote on the error stream.
         std::ostream& out = sixParts ? std::cerr : std::cout;
@@ -213,8 +213,8 @@ bool CommandUnzip::unpackZip6(std::vector<std::uint8_t>& image, bool g64, const 
     return true;
 }
 
-bool CommandUnzip::write(const std::string& target, const std::vector<std::uint8_t>& image) {
-    if (const auto failure = forge::saveFile(target, image)) {
+bool CommandUnzip::write(const image_target_t& target, const std::vector<std::uint8_t>& image) {
+    if (const auto failure = forge::saveFile(target.path, image, target.name)) {
         reporter_.error(failure->text, Reporter::kQuietErrors);
         reporter_.error("write failure", Reporter::kQuietErrors);
         return false;

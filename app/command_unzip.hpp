@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command.hpp"
+#include "app/image_target.hpp"
 #include "app/reporter.hpp"
 #include "platter/open/zipcode_set_files.hpp"
 
@@ -35,7 +36,7 @@ private:
     // The image of the four/five parts read; false when none of them decoded.
     bool unpackZip4(std::vector<std::uint8_t>& image);
     bool unpackZip6(std::vector<std::uint8_t>& image, bool g64, const std::string& target);
-    bool write(const std::string& target, const std::vector<std::uint8_t>& image);
+    bool write(const image_target_t& target, const std::vector<std::uint8_t>& image);
 
     Reporter reporter_;
     std::string name_;  // ZIPNAME's file name, which messages of the image name it by

@@ -129,7 +129,7 @@ bool CommandZip::writeParts(const std::string& file, const std::string& zipName,
             return false;
         }
         if (keepsOtherKind(path, zipcodePartKind(), reporter_)) return false;
-        files.push_back({path, parts[part]});
+        files.push_back({path, parts[part], forge::save_name::picked});
     }
     if (const auto failure = forge::saveFiles(files)) {
         reporter_.error(failure->text, Reporter::kQuietErrors);

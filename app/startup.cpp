@@ -11,6 +11,7 @@
 #include "forge/terminal.hpp"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdint>
 #include <iostream>
@@ -94,6 +95,9 @@ int runSteps(int argc, char** argv) {
 }  // namespace
 
 int runMain(int argc, char** argv) {
+    // A write past the file-size limit (ulimit -f) fails as on a full disk, with the save's own
+    // message and the old file whole, instead of ending the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     const int status = runSteps(argc, argv);
     // Output lost to a full disk or a closed descriptor must not end as success.
     std::cout.flush();

@@ -133,6 +133,11 @@ bool isRegularFile(const std::string& path) {
     return statPath(path, status) && S_ISREG(status.st_mode);
 }
 
+bool isNameTaken(const std::string& path) {
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
 bool isSameFile(const std::string& a, const std::string& b) {
     struct stat first;
     struct stat second;
@@ -158,6 +163,17 @@ bool namesOpenDescriptor(const std::string& path) {
         at = directory / next;  // an absolute link replaces the directory
     }
     return false;
+}
+
+std::filesystem::path finalTarget(const std::filesystem::path& path) {
+    std::filesystem::path resolved = path;
+    std::error_code error;
+    for (int hop = 0; hop < kMostLinks && std::filesystem::is_symlink(resolved, error); ++hop) {
+        const std::filesystem::path link = std::filesystem::read_symlink(resolved, error);
+        if (error) break;
+        resolved = link.is_absolute() ? link : resolved.parent_path() / link;
+    }
+    return resolved;
 }
 
 std::string absolutePath(const std::string& path) {

@@ -7,6 +7,7 @@
 #include "forge/paths.hpp"  // path texts belong to the same file layer
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ std::optional<ErrorCli> readStdin(file_t& file);
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
 bool isRegularFile(const std::string& path);
+// Something has that name, a symbolic link included, whether it leads anywhere or not.
+bool isNameTaken(const std::string& path);
 // Both paths name one existing file (the same device and inode, so links count too).
 bool isSameFile(const std::string& a, const std::string& b);
 // The path names the file standard output is open on (/dev/stdout, or the file it was redirected to).
@@ -57,6 +60,9 @@ bool isStandardOutput(const std::string& path);
 // The path leads, through symbolic links, to a descriptor of a process (/dev/stdin, /dev/fd/3,
 // /proc/self/fd/0): it reads whatever that descriptor is open on, which has no name there.
 bool namesOpenDescriptor(const std::string& path);
+
+// The file a path finally names: symbolic links followed, the last one possibly dangling.
+std::filesystem::path finalTarget(const std::filesystem::path& path);
 
 // realpath: whether the path resolves, and the canonical absolute path (empty
 // when it does not resolve).

@@ -245,6 +245,9 @@ public:
     std::unique_ptr<DataProvider> replaceDataProvider(std::unique_ptr<DataProvider> provider);
     DataProvider* dataProvider() const { return provider_; }
     void setPathForFormat(const path& file);
+    // How a save treats the name it writes to: the user's (given, the default), or one zt picked
+    // beside the source, where a new file only is made (pickedNew).
+    void setSaveName(forge::save_name name) { saveName_ = name; }
 
     // ---- Error bytes (disk_errors.cpp) ----
     virtual bool toggleErrorCodeMode();
@@ -812,6 +815,7 @@ private:
     DataProvider* provider_ = nullptr;
     std::unique_ptr<DataProvider> ownedProvider_;
     path imagePath_;
+    forge::save_name saveName_ = forge::save_name::given;
     path sourcePath_;
     std::uint64_t entryCount_ = 0;
     bool entryCountKept_ = false;  // entryCount_ is the current directory's count

@@ -116,7 +116,7 @@ std::optional<forge::save_failure_t> Disk::refusedSave() {
 
 std::optional<forge::save_failure_t> Disk::saveThrough(const path& out,
                                                        const std::function<bool(forge::SaveSink&)>& writer) {
-    std::optional<forge::save_failure_t> failure = forge::saveFile(out, writer);
+    std::optional<forge::save_failure_t> failure = forge::saveFile(out, writer, saveName_);
     if (failure) lastError_ = failure->created ? kErrImageWrite : kErrOpenFile;
     return failure;
 }

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t kImageSize = 174848;
 constexpr std::size_t kErrorTableSize = 683;
 constexpr std::size_t kBlock18_1 = 358;  // 17 tracks of 21 sectors, then sector 1
+constexpr std::size_t kBlock2_0 = 21;
 
 using test_support::readBytes;
 
@@ -212,6 +217,117 @@ TEST_F(ChTest, ImagesReadFromStreamsAreNeverSaved) {
     EXPECT_FALSE(fs::exists(scratch_.file("in.d64")));
     EXPECT_FALSE(fs::exists(scratch_.file("fifo.d64")));
     EXPECT_EQ(readBytes(path), original_);
+}
+
+// A process waits for the lock of the file with this inode: a "->" line of /proc/locks.
+bool lockAwaited(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string file = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool exitedWith(pid_t child, int status) {
+    int ended = 0;
+    return ::waitpid(child, &ended, 0) == child && WIFEXITED(ended) && WEXITSTATUS(ended) == status;
+}
+
+// Holds the lock of the file in a process of its own, as a first ch does, from start() until
+// release(); a zt started meanwhile shares nothing of it.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& file) {
+        if (::pipe(held_) != 0 || ::pipe(release_) != 0) return;
+        holder_ = ::fork();
+        if (holder_ != 0) return;
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
+        if (::write(held_[1], &byte, 1) != 1 || ::read(release_[0], &byte, 1) < 0) ::_exit(1);
+        ::_exit(0);
+    }
+    ~LockHolder() {
+        release();
+        for (const int fd : {held_[0], held_[1], release_[0], release_[1]}) ::close(fd);
+    }
+    bool held() {
+        char byte = 0;
+        return holder_ > 0 && ::read(held_[0], &byte, 1) == 1 && byte == 1;
+    }
+    void release() {
+        if (holder_ <= 0) return;
+        const char byte = 0;
+        if (::write(release_[1], &byte, 1) == 1) ::waitpid(holder_, nullptr, 0);
+        holder_ = -1;
+    }
+
+private:
+    int held_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+    pid_t holder_ = -1;
+};
+
+// While another edit holds the image, ch waits; the first edit then renames its change over the
+// image, and ch edits that new image: both changes are kept.
+TEST_F(ChTest, AnEditWaitsForTheImageAndKeepsTheChangeMadeMeanwhile) {
+    if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "needs /proc/locks to see the waiting edit";
+    const fs::path path = image("x.d64");
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    LockHolder first(path);
+    ASSERT_TRUE(first.held());
+    const pid_t second = test_support::startZt(scratch_.path(), {"ch", "-e", "23", "x.d64:%18.1"});
+    bool waits = false;
+    for (int look = 0; look < 3000 && !(waits = lockAwaited(status.st_ino)); ++look) ::usleep(10000);
+
+    std::vector<std::uint8_t> firstChange = original_;
+    firstChange.resize(kImageSize + kErrorTableSize, 1);
+    firstChange[kImageSize + kBlock2_0] = 6;
+    test_support::writeBytes(scratch_.file("first.d64"), firstChange);
+    fs::rename(scratch_.file("first.d64"), path);
+    first.release();
+    EXPECT_TRUE(exitedWith(second, 0));
+    EXPECT_TRUE(waits) << "ch did not wait for the image";
+    const std::vector<std::uint8_t> both = readBytes(path);
+    ASSERT_EQ(both.size(), kImageSize + kErrorTableSize);
+    EXPECT_EQ(both[kImageSize + kBlock2_0], 6);
+    EXPECT_EQ(both[kImageSize + kBlock18_1], 5);
+}
+
+// Two ch runs on one image at once, changing different blocks: every change is kept, every time.
+TEST_F(ChTest, TwoEditsAtOnceKeepBothChanges) {
+    const fs::path path = image("x.d64");
+    for (int round = 0; round < 10; ++round) {
+        test_support::writeBytes(path, original_);
+        const pid_t first = test_support::startZt(scratch_.path(), {"ch", "-e", "23", "x.d64:%18.1"});
+        const pid_t second = test_support::startZt(scratch_.path(), {"ch", "-e", "24", "x.d64:%2.0"});
+        EXPECT_TRUE(exitedWith(first, 0)) << round;
+        EXPECT_TRUE(exitedWith(second, 0)) << round;
+        const std::vector<std::uint8_t> both = readBytes(path);
+        ASSERT_EQ(both.size(), kImageSize + kErrorTableSize) << round;
+        EXPECT_EQ(both[kImageSize + kBlock18_1], 5) << round;
+        EXPECT_EQ(both[kImageSize + kBlock2_0], 6) << round;
+    }
+}
+
+// The image ch writes beside a file that is no image is a name ch picked: a link there, dangling
+// or not, is refused as a file is, and nothing is written where it leads.
+TEST_F(ChTest, ALinkAtTheNameOfTheCopyIsNeverFollowed) {
+    const fs::path archive = scratch_.copyFixture("archive/five.lnx", "five.lnx");
+    const fs::path victim = scratch_.file("victim.d64");
+    for (const bool dangling : {true, false}) {
+        if (!dangling) test_support::writeBytes(victim, original_);
+        fs::remove(scratch_.file("five.d64"));
+        fs::create_symlink("victim.d64", scratch_.file("five.d64"));
+        ASSERT_TRUE(run({"ch", "-e", "23", archive.string() + ":%1.0"}, 1)) << dangling;
+        EXPECT_EQ(errors(), "extend errors.\nerror: '" + archive.string() + "': not overwriting '" +
+                                scratch_.file("five.d64").string() + "' with the modified copy\n");
+        EXPECT_EQ(fs::exists(victim), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(readBytes(victim), original_);
+        }
+    }
 }
 
 // A save that fails names its cause in the save routine's words, and no notice says that the

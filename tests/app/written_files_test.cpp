@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 using test_support::bytes_t;
 using test_support::readBytes;
 using test_support::runZt;
+using test_support::startZt;
 using test_support::zt_run_t;
 
 using test_support::kD64Size;
@@ -175,22 +177,6 @@ TEST(WrittenFiles, TargetsKeepTheirOwnerAndGroup) {
     EXPECT_EQ(fs::file_size(scratch.file("out.reu")), std::uintmax_t{0x1000000});
 }
 
-// zt with the words, run in the directory with its streams on /dev/null; with killAt, the save
-// routine kills it there (POINT#N, see forge/save_file.cpp).
-pid_t startZt(const fs::path& directory, std::vector<std::string> words, const std::string& killAt = {}) {
-    const pid_t child = ::fork();
-    if (child != 0) return child;
-    const int null = ::open("/dev/null", O_RDWR);
-    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, stream);
-    if (::chdir(directory.c_str()) != 0) ::_exit(127);
-    if (!killAt.empty()) ::setenv("ZT_SAVE_KILL_AT", killAt.c_str(), 1);
-    words.insert(words.begin(), "zt");
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::_exit(runMain(static_cast<int>(words.size()), argv.data()));
-}
-
 // Files of a directory by name, with their content.
 using contents_t = std::map<std::string, bytes_t>;
 
@@ -216,6 +202,131 @@ std::size_t removeLeftovers(const fs::path& directory) {
     return found;
 }
 
+// The inputs the writers of these tests read, in a fresh folder: source.d64, a.lnx and the
+// zipcode set 1!game ... 4!game.
+void copyInputs(const test_support::ScratchDir& scratch) {
+    scratch.copyFixture("cat/cat.d64", "source.d64");
+    scratch.copyFixture("archive/five.lnx", "a.lnx");
+    for (const std::string part : {"1!game", "2!game", "3!game", "4!game"})
+        scratch.copyFixture("zipcode/" + part, part);
+}
+
+struct picked_name_t {
+    std::vector<std::string> words;
+    std::string name;       // the name the command picks, where the test puts a link
+    std::size_t others = 0;  // the files of its own it writes all the same (render's other forms)
+};
+
+// Every name a command picks itself (render's fixed names, the parts zip makes of NAME, an
+// extension unar, unzip or merge adds, merge's out.reu) is refused when a link has it, dangling
+// or not: nothing is written there, nor where the link leads, nor any part of a set.
+TEST(WrittenFiles, LinksAtNamesACommandPicksAreRefused) {
+    const picked_name_t cases[] = {
+        {{"render", "source.d64"}, "rendered_dir_by_zt.seq", 3},
+        {{"zip", "source.d64", "set"}, "3!set"},
+        {{"unar", "a.lnx", "out"}, "out.d64"},
+        {{"unzip", "1!game", "back"}, "back.d64"},
+        {{"merge", "source.d64"}, "out.reu"},
+    };
+    for (const picked_name_t& tried : cases) {
+        for (const bool dangling : {true, false}) {
+            const test_support::ScratchDir scratch;
+            ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+            copyInputs(scratch);
+            fs::create_directory(scratch.file("elsewhere"));
+            const fs::path victim = scratch.file("elsewhere/victim");
+            if (!dangling) test_support::writeBytes(victim, bytes_t(3, 1));
+            fs::create_symlink("elsewhere/victim", scratch.file(tried.name));
+            const std::size_t before = filesIn(scratch.path());
+            EXPECT_TRUE(app::inChild([&]() -> std::string {
+                if (::chdir(scratch.path().c_str()) != 0) return "chdir";
+                const zt_run_t run = runZt(tried.words);
+                const std::string refusal = "error: not overwriting '" + tried.name + "'; it is a symbolic link\n";
+                if (run.status != 1 || run.errors.find(refusal) == std::string::npos)
+                    return tried.words.front() + ": status " + std::to_string(run.status) + ": " + run.errors;
+                return std::string();
+            }));
+            EXPECT_EQ(fs::exists(victim), !dangling) << tried.name;
+            if (!dangling) {
+                EXPECT_EQ(readBytes(victim), bytes_t(3, 1)) << tried.name;
+            }
+            EXPECT_TRUE(fs::is_symlink(scratch.file(tried.name))) << tried.name;
+            EXPECT_EQ(filesIn(scratch.path()), before + tried.others) << tried.name;
+        }
+    }
+}
+
+// Under a file-size limit (ulimit -f) a write past it fails as on a full disk: the save's own
+// message, status 1, the old file whole (a new one not made) and nothing left beside it.
+TEST(WrittenFiles, AFileSizeLimitFailsTheWriteWithAMessage) {
+    const test_support::ScratchDir scratch;
+    copyInputs(scratch);
+    const std::vector<std::string> targets = {"source.d64", "out.d64", "back.d64"};
+    for (const std::string target : {"out.d64", "back.d64"}) scratch.copyFixture("cat/cat.d64", target);
+    const std::size_t before = filesIn(scratch.path());
+    const auto in = [&scratch](const std::string& name) { return scratch.file(name).string(); };
+    EXPECT_TRUE(app::inChild([&]() -> std::string {
+        ::signal(SIGXFSZ, SIG_DFL);  // as a shell starts a command
+        const rlimit limit{64 * 1024, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string();
+        const std::vector<std::vector<std::string>> runs = {
+            {"ch", "-e", "23", in("source.d64") + ":%18.1"},
+            {"unar", in("a.lnx"), in("out.d64")},
+            {"unzip", in("1!game"), in("back.d64")},
+            {"merge", "-o", in("out.reu"), in("source.d64")},
+        };
+        std::string failures;
+        for (const std::vector<std::string>& words : runs) {
+            const zt_run_t run = runZt(words);
+            if (run.status != 1 || run.errors.find(": File too large\n") == std::string::npos)
+                failures += words.front() + ": status " + std::to_string(run.status) + ": " + run.errors + "\n";
+        }
+        return failures;
+    }));
+    for (const std::string& target : targets)
+        EXPECT_EQ(readBytes(scratch.file(target)), test_support::readFixture("cat/cat.d64")) << target;
+    EXPECT_FALSE(fs::exists(scratch.file("out.reu")));
+    EXPECT_EQ(filesIn(scratch.path()), before);
+}
+
+// Every name a directory takes can be written: 255 bytes, an image's name and the parts of a
+// set, new and replaced.
+TEST(WrittenFiles, NamesOfTheLongestLengthAreWritten) {
+    const test_support::ScratchDir scratch;
+    copyInputs(scratch);
+    const fs::path image = scratch.file(std::string(251, 'c') + ".d64");
+    const zt_run_t unar = runZt({"unar", scratch.file("a.lnx").string(), image.string()});
+    EXPECT_EQ(unar.status, 0) << unar.errors;
+    EXPECT_EQ(fs::file_size(image), kD64Size);
+    // Zipped twice: the second set replaces the first, its old parts kept under hidden names.
+    for (int run = 0; run < 2; ++run) {
+        const zt_run_t zip =
+            runZt({"zip", scratch.file("source.d64").string(), scratch.file(std::string(253, 'c')).string()});
+        EXPECT_EQ(zip.status, 0) << zip.errors;
+    }
+    EXPECT_TRUE(fs::exists(scratch.file("4!" + std::string(253, 'c'))));
+    EXPECT_EQ(removeLeftovers(scratch.path()), 0u);
+}
+
+// A part zip cannot replace (a folder has its name) fails the set: the parts already replaced
+// get their old content back, and the old set stays whole.
+TEST(WrittenFiles, ZipKeepsTheOldSetWhenAPartCannotBeReplaced) {
+    const test_support::ScratchDir scratch;
+    copyInputs(scratch);
+    scratch.copyFixture("d64/base.d64", "other.d64");
+    std::map<std::string, bytes_t> old;
+    for (const std::string part : {"1!game", "2!game", "3!game"}) old[part] = readBytes(scratch.file(part));
+    fs::remove(scratch.file("4!game"));
+    fs::create_directory(scratch.file("4!game"));
+    const zt_run_t zip = runZt({"zip", scratch.file("other.d64").string(), scratch.file("game").string()});
+    EXPECT_EQ(zip.status, 1);
+    EXPECT_EQ(zip.errors, "error: could not replace '" + scratch.file("4!game").string() +
+                              "': Is a directory\nerror: program aborted due to previous error\n");
+    for (const auto& [part, content] : old) EXPECT_EQ(readBytes(scratch.file(part)), content) << part;
+    EXPECT_TRUE(fs::is_directory(scratch.file("4!game")));
+    EXPECT_EQ(removeLeftovers(scratch.path()), 0u);
+}
+
 struct kill_case_t {
     std::string command;
     std::vector<std::string> words;  // run among the inputs source.d64, a.lnx and 1!game ... 4!game
@@ -228,7 +339,7 @@ class KilledWriters : public ::testing::TestWithParam<kill_case_t> {};
 // temporary file is written every target is old and nothing is left behind; after the Nth is
 // named every target is old and the named ones are left as hidden files; after the Nth rename
 // N targets are new and the others old, with their hidden files beside them (a zipcode set
-// renamed in part). Where the file system has no unnamed temporary files, each is a hidden file
+// renamed in part, the old parts replaced kept as hidden files too). Where the file system has no unnamed temporary files, each is a hidden file
 // from its write on.
 TEST_P(KilledWriters, LeaveWholeFiles) {
     const kill_case_t& kill = GetParam();
@@ -265,6 +376,8 @@ TEST_P(KilledWriters, LeaveWholeFiles) {
             if (point == "renamed") {
                 renamed = reached;
                 hidden = files - reached;
+                // A set keeps each old file it replaced beside it until the last one is in place.
+                if (files > 1) hidden += reached;
             }
             std::size_t fresh = 0;
             for (const auto& [name, content] : contentsOf(scratch.path(), old)) {

@@ -127,6 +127,89 @@ TEST(SaveFile, SeveralFilesAreWrittenAllOrNone) {
     EXPECT_EQ(filesIn(scratch.path()), 2u);
 }
 
+// A set whose fourth rename fails (a directory has that part's name) keeps the old set whole:
+// the parts already replaced get their old content back, a part that was new is gone again,
+// and no hidden file stays behind.
+TEST(SaveFile, ASetWhoseFourthRenameFailsKeepsTheOldSet) {
+    const test_support::ScratchDir scratch;
+    const fs::path first = scratch.write("1!game", bytes_t(4, 1));
+    const fs::path third = scratch.write("3!game", bytes_t(4, 3));
+    const fs::path fourth = scratch.file("4!game");
+    fs::create_directory(fourth);
+    const bytes_t content(6, 11);
+    const file_to_save_t set[] = {
+        {first, content}, {scratch.file("2!game"), content}, {third, content}, {fourth, content}};
+    const std::optional<save_failure_t> failed = saveFiles(set);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->text, "could not replace '" + fourth.string() + "': Is a directory");
+    EXPECT_EQ(test_support::readBytes(first), bytes_t(4, 1));
+    EXPECT_FALSE(fs::exists(scratch.file("2!game")));
+    EXPECT_EQ(test_support::readBytes(third), bytes_t(4, 3));
+    EXPECT_TRUE(fs::is_directory(fourth));
+    EXPECT_EQ(filesIn(scratch.path()), 3u);
+
+    // Its twin: with the name free, every part is replaced and no old one stays hidden.
+    fs::remove(fourth);
+    ASSERT_FALSE(saveFiles(set));
+    for (const file_to_save_t& part : set) EXPECT_EQ(test_support::readBytes(part.target), content);
+    EXPECT_EQ(filesIn(scratch.path()), 4u);
+}
+
+struct name_case_t {
+    save_name name;
+    std::string before;  // what has the target's name: "", "file", "link" (to a file) or "dangling"
+    std::string refusal;  // empty: saved
+};
+
+// A name the user gave is followed through a live link and refuses a dangling one, as cp does;
+// a name zt picked is never followed, and one for a new file takes nothing that is there.
+TEST(SaveFile, LinksAtNamesAreFollowedOnlyWhereTheUserGaveThem) {
+    const name_case_t cases[] = {
+        {save_name::given, "", ""},
+        {save_name::given, "file", ""},
+        {save_name::given, "link", ""},
+        {save_name::given, "dangling", "not writing through the dangling symbolic link 'TARGET'"},
+        {save_name::picked, "", ""},
+        {save_name::picked, "file", ""},
+        {save_name::picked, "link", "not overwriting 'TARGET'; it is a symbolic link"},
+        {save_name::picked, "dangling", "not overwriting 'TARGET'; it is a symbolic link"},
+        {save_name::pickedNew, "", ""},
+        {save_name::pickedNew, "file", "not overwriting 'TARGET'"},
+        {save_name::pickedNew, "link", "not overwriting 'TARGET'"},
+        {save_name::pickedNew, "dangling", "not overwriting 'TARGET'"},
+    };
+    for (const name_case_t& tried : cases) {
+        const std::string label = std::to_string(static_cast<int>(tried.name)) + " over '" + tried.before + "'";
+        const test_support::ScratchDir scratch;
+        fs::create_directory(scratch.file("elsewhere"));
+        const fs::path target = scratch.file("out.d64");
+        const fs::path linked = scratch.file("elsewhere/victim.d64");
+        if (tried.before == "file") test_support::writeBytes(target, bytes_t(2, 1));
+        if (tried.before == "link") test_support::writeBytes(linked, bytes_t(2, 1));
+        if (tried.before == "link" || tried.before == "dangling") fs::create_symlink("elsewhere/victim.d64", target);
+        const std::optional<save_failure_t> failure = saveFile(target, bytes_t(3, 5), tried.name);
+        const bool throughLink = tried.before == "link" || tried.before == "dangling";
+        if (tried.refusal.empty()) {
+            EXPECT_FALSE(failure) << label << ": " << failure->text;
+            EXPECT_EQ(test_support::readBytes(target), bytes_t(3, 5)) << label;
+            EXPECT_EQ(fs::is_symlink(target), throughLink) << label;
+            continue;
+        }
+        ASSERT_TRUE(failure) << label;
+        EXPECT_FALSE(failure->created) << label;
+        std::string expected = tried.refusal;
+        expected.replace(expected.find("TARGET"), 6, target.string());
+        EXPECT_EQ(failure->text, expected) << label;
+        EXPECT_EQ(fs::exists(linked), tried.before == "link") << label;
+        if (tried.before == "link") {
+            EXPECT_EQ(test_support::readBytes(linked), bytes_t(2, 1)) << label;
+        }
+        if (tried.before == "file") {
+            EXPECT_EQ(test_support::readBytes(target), bytes_t(2, 1)) << label;
+        }
+    }
+}
+
 // A pipe among the parts of a set takes its bytes and stays a pipe; a node that refuses its
 // bytes fails the set before any file is replaced.
 TEST(SaveFile, NodesInASetAreWrittenInto) {

@@ -4,8 +4,10 @@
 // programs that link the app library.
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,6 +56,24 @@ inline zt_run_t runZt(std::vector<std::string> words, const std::filesystem::pat
     const std::string code = readText(status);
     if (!code.empty()) result.status = std::stoi(code);
     return result;
+}
+
+// Starts zt with the words in a child process of its own, run in the directory with its streams
+// on /dev/null, and returns at once with the child's id; with killAt, the save routine kills it
+// there (POINT#N, see forge/staged_file.cpp).
+inline pid_t startZt(const std::filesystem::path& directory, std::vector<std::string> words,
+                     const std::string& killAt = {}) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    const int null = ::open("/dev/null", O_RDWR);
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, stream);
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    if (!killAt.empty()) ::setenv("ZT_SAVE_KILL_AT", killAt.c_str(), 1);
+    words.insert(words.begin(), "zt");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::_exit(app::runMain(static_cast<int>(words.size()), argv.data()));
 }
 
 }  // namespace test_support
