@@ -176,7 +176,7 @@ void Disk::gatherTree(DirectoryTree& tree) const {
             }
             const std::optional<directory_place_t> place = directoryOf(entry);
             if (fault == block_range_fault::none && place) {
-                if (directory.depth + 1 >= kMaxDirectoryDepth)
+                if (directory.depth + 1 > kMaxDirectoryDepth)
                     fault = block_range_fault::tooDeep;
                 else if (tree.directoryClaim(place->header, at) || tree.isSharedHeader(place->header))
                     fault = block_range_fault::sharedHeader;

@@ -14,7 +14,9 @@
 # levels.dnp: a 2-track DNP "LEVELS" whose root holds two chains of subdirectories, T1 to T20
 #   and S1 to S63, as deep as the tree goes; each level holds a PRG of 300 bytes (FT1 to FT20
 #   from seed 8, FS1 to FS63 from seed 28).
-# too_deep.dnp: a 2-track DNP "TOO DEEP" whose chain S1 to S64 goes one level past that limit.
+# too_deep.dnp: a 2-track DNP "TOO DEEP" whose chain S1 to S65 goes one level past that limit.
+# levels.d1m: a CMD FD image whose native partition "LEVELS" holds the chain S1 to S63 (FS1 to
+#   FS63 from seed 28): with the partition, 64 levels below the top.
 # Damaged copies, each with a link into the structure of another directory:
 # hello_into_sub.dnp: x.dnp whose HELLO links from 1/35 to SUB's header 1/37.
 # big_into_root.hdd: x.hdd whose BIG names the root directory's first sector (158) as its sixth
@@ -68,8 +70,14 @@ nest_below(levels, levels.root, (1, 1), chain("S", 63), 28)
 open("levels.dnp", "wb").write(levels.data)
 
 too_deep = Dnp(2, "TOO DEEP")
-nest_below(too_deep, too_deep.root, (1, 1), chain("S", 64), 28)
+nest_below(too_deep, too_deep.root, (1, 1), chain("S", 65), 28)
 open("too_deep.dnp", "wb").write(too_deep.data)
+
+deepest = Dnp(2, "LEVELS")
+nest_below(deepest, deepest.root, (1, 1), chain("S", 63), 28)
+levels_d1m = CmdFloppy("d1m")
+levels_d1m.add_partition(1, "LEVELS", 0, 256, deepest.data)
+open("levels.d1m", "wb").write(levels_d1m.data)
 
 
 def patched(data, offset, raw):

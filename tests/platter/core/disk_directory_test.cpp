@@ -168,7 +168,8 @@ TEST(DiskDirectory, DeepNestingStopsAtTheDepthCap) {
     image.disk->countDirectoryEntries();
     const auto seen = walkAll(*image.disk);
     EXPECT_EQ(image.disk->lastError(), kErrDirectoryLoop);
-    EXPECT_LE(seen.size(), Disk::kMaxDirectoryDepth);
+    // The entry of the top and of each of the 64 levels below it; the 65th level is refused.
+    EXPECT_EQ(seen.size(), Disk::kMaxDirectoryDepth + 1);
     EXPECT_EQ(image.disk->directoryDepth(), 0u);
     EXPECT_EQ(image.disk->directoryStart(), makeBlock(18, 1));
 }

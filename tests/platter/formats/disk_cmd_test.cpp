@@ -17,7 +17,6 @@
 #include "platter/formats/disk_np.hpp"
 #include "tests/support/d64_image.hpp"
 #include "tests/support/files.hpp"
-#include "tests/support/process.hpp"
 #include "tests/support/scratch_dir.hpp"
 #include "tests/support/disk_reads.hpp"
 
@@ -348,18 +347,10 @@ TEST(DiskD2M, PartitionAreasTheirKindCannotUseAreFaults) {
 }
 
 // A partition of the table is one level of the tree: its subdirectories count from there
-// toward the one depth limit, so the 63rd below it is refused, where the DNP file enters it.
+// toward the one depth limit, so the 63rd below it, 64 levels below the top, is entered.
 TEST(DiskD2M, APartitionCountsTowardTheTreesDepthLimit) {
-    test_support::ScratchDir scratch;
-    const std::filesystem::path file = scratch.file("levels.d1m");
-    const std::string script = "import sys; sys.path.insert(0, '" + test_support::fixturePath("cmd").string() +
-                               "'); from cmd_images import CmdFloppy; d1m = CmdFloppy('d1m'); "
-                               "d1m.add_partition(1, 'NAT', 0, 256, open('" +
-                               test_support::fixturePath("cmd/levels.dnp").string() + "', 'rb').read()); open('" +
-                               file.string() + "', 'wb').write(d1m.data)";
-    ASSERT_EQ(test_support::runCommand("python3 -c \"" + script + "\"").second, 0);
-    const auto disk = fixtureD1m(test_support::readBytes(file));
-    const directory_slot_t* native = findEntryNamed(disk->entries(disk->root()), cbmName("NAT", false));
+    const auto disk = fixtureD1m(test_support::readFixture("cmd/levels.d1m"));
+    const directory_slot_t* native = findEntryNamed(disk->entries(disk->root()), cbmName("LEVELS", false));
     ASSERT_NE(native, nullptr);
     const std::shared_ptr<Disk> partition = disk->openPartition(native->entry);
     ASSERT_NE(partition, nullptr);
@@ -369,15 +360,12 @@ TEST(DiskD2M, APartitionCountsTowardTheTreesDepthLimit) {
             findEntryNamed(partition->entries(at), cbmName("S" + std::to_string(level), false));
         ASSERT_NE(slot, nullptr) << level;
         const entered_directory_t entered = partition->enter(at, slot->entry);
-        if (level == 63) {
-            EXPECT_EQ(entered.fault, block_range_fault::tooDeep);
-            break;
-        }
         ASSERT_TRUE(entered.directory) << level;
         at = *entered.directory;
     }
-    EXPECT_EQ(at.depth, Disk::kMaxDirectoryDepth - 1);
-    EXPECT_EQ(partition->damageBeforeSave().nested, nested_damage::subdirectory);
+    EXPECT_EQ(at.depth, Disk::kMaxDirectoryDepth);
+    EXPECT_EQ(partition->damageBeforeSave().nested, nested_damage::none);
+    EXPECT_TRUE(disk->damageBeforeSave().maySave());
 }
 
 TEST(DiskD2M, InsertedD64TakesItsUnitsAndEqualsTheImage) {
