@@ -26,6 +26,8 @@
 # sub_unlinked.dnp: tree.dnp whose SUB1 has a header 1/37 linking to 0/0, to no directory block.
 # errors.d1m: k.d1m with an error byte a block, all 1 but the blocks of GAMES's 18/1 (the host's
 #   2/102) and NAT's 1/35 (HELLO's first block), which record error 23.
+# nat_header_error.d1m, sub_header_error.d1m: k.d1m with an error byte a block, all 1 but NAT's
+#   header 1/1, or SUB's header 1/37 in NAT, which records error 23.
 set -eu
 cd "$(dirname "$0")"
 python3 - <<'PY'
@@ -91,8 +93,16 @@ open("big_into_root.hdd", "wb").write(patched(ide64_image(8), 153 * 512 + 5 * 4 
 nat = 400 * 512
 open("sub_loops.d1m", "wb").write(patched(d1m.data, nat + dnp.offset(1, 37), bytes((1, 34))))
 open("sub_unlinked.dnp", "wb").write(patched(tree.data, tree.offset(1, 37), bytes((0, 0))))
-errors = bytearray(len(d1m.data) // 256 * b"\x01")
-for at in (65536 + 102 * 256, nat + dnp.offset(1, 35)):
-    errors[at // 256] = 5
-open("errors.d1m", "wb").write(d1m.data + errors)
+
+
+def with_errors(data, unread):
+    errors = bytearray(len(data) // 256 * b"\x01")
+    for at in unread:
+        errors[at // 256] = 5
+    return data + errors
+
+
+open("errors.d1m", "wb").write(with_errors(d1m.data, (65536 + 102 * 256, nat + dnp.offset(1, 35))))
+open("nat_header_error.d1m", "wb").write(with_errors(d1m.data, (nat + dnp.offset(1, 1),)))
+open("sub_header_error.d1m", "wb").write(with_errors(d1m.data, (nat + dnp.offset(1, 37),)))
 PY

@@ -48,6 +48,26 @@ damaged/nested_NAME.d81, one edit each:
   middle_into_inner: MIDDLE's directory block links to INNER's.
   rel_into_outer: RECORDS' first block links to OUTER's first BAM block.
   vlir_into_two: SMALL VLIR's record 0 links to TWO's directory block.
+five.dnp: a 1-track DNP "FIVE" five levels deep: the root holds HELLO (300 bytes, seed 1) and A;
+A holds ONE (seed 2) and B, B holds TWO (seed 3) and C, C holds THREE (seed 4) and D, D holds FOUR
+(seed 5) and E, E holds FIVE (seed 6), each 200 bytes. damaged/b_into_d.dnp: B's header links to
+D's directory block, so B lists D's entries, and E's header names D as its parent.
+rel_tree.dnp: a 1-track DNP "REL TREE" whose root spans two blocks: FILE1-FILE6 (100 bytes, seeds
+1-6), A (holding INNER, 200 bytes, seed 7) and RECORDS, a REL file of 16 records of 30 bytes
+(seed 8) with one side sector in the 1541's form, in its first; LAST1 and LAST2 (100 bytes, seeds
+9-10) in its second. The side sector's pointers past the two it uses hold the bytes of an entry
+G in its second slot: a DIR whose header (a block of its own) links to the root's second block (unused bytes,
+so the file is sound). damaged/a_into_side_sector.dnp: A's directory block links on to the side sector, where G
+is read as an entry of A; damaged/a_into_side_sector_rel.dnp: the same, G a REL file whose side
+sector is the root's second block.
+Damaged copies of the 1581 images, one edit each:
+  root_off_track.d81: nested.d81 whose directory block 40/3 links on to 39/0, a directory block
+    holding ON39 (a PRG of 1 block).
+  parts_overrun.d81: parts.d81 whose P1 counts 160 blocks, running over P2's header.
+  nested_inner_past_parent.d81: nested.d81 whose INNER counts 400 blocks, past MIDDLE's end.
+  parts_header_error.d81, parts_bam_error.d81: parts.d81 with an error byte a block, all 1 but
+    P1's header 50/0 or its first BAM block 50/1, which record error 23 (code 5).
+parts_errors.d81: parts.d81 with an error byte a block, all 1 (every block read).
 cfs.hdd: an IDE64 image of fourteen CFS partitions, each holding HELLO (PRG, 300 bytes, seed 1),
 OTHER (PRG, 600 bytes, seed 7), D1 and SIB; D1 holds ONE (100 bytes, seed 2), D2 and D2B; D2
 holds TWO (100 bytes, seed 3) and D3; D3 holds THREE (100 bytes, seed 4) and LOOP, which names
@@ -379,6 +399,92 @@ def nested_partitions(small):
     return bytes(image), edits
 
 
+def five_levels():
+    """root > A > B > C > D > E, a file in each; the edit that links B's header to D's directory."""
+    dnp = Dnp(1, "FIVE")
+    dnp.add_file(dnp.root, "HELLO", pattern(300, 1))
+    directory, header, blocks = dnp.root, (1, 1), {}
+    for k, (name, file_name) in enumerate((("A", "ONE"), ("B", "TWO"), ("C", "THREE"), ("D", "FOUR"),
+                                           ("E", "FIVE"))):
+        directory = dnp.add_subdirectory(directory, header, name)
+        header = header_of(directory)
+        blocks[name] = (header, directory)
+        dnp.add_file(directory, file_name, pattern(200, k + 2))
+    return dnp, (dnp.offset(*blocks["B"][0]), bytes(blocks["D"][1]))
+
+
+def rel_1541(area, directory, name, contents, length):
+    """A REL file with one side sector in the 1541's form; returns the side sector."""
+    data = write_chain(area, contents)
+    side = area.allocate()
+    block = bytes((0, 15 + 2 * len(data), 0, length)) + bytes(side) + bytes(10) + b"".join(map(bytes, data))
+    area.put(*side, block.ljust(256, b"\0"))
+    entry = bytearray(32)
+    entry[2:5] = bytes((0x84,)) + bytes(data[0])
+    entry[5:21] = cbm_name(name)
+    entry[21:24] = bytes(side) + bytes((length,))
+    entry[30:32] = (len(data) + 1).to_bytes(2, "little")
+    area.add_entry(directory, entry)
+    return side
+
+
+def rel_tree():
+    """The root in two blocks, A and RECORDS in its first, G's bytes in the side sector's second
+    slot; the edits of its damaged copies (A linked on to the side sector, G a DIR or a REL)."""
+    dnp = Dnp(1, "REL TREE")
+    for k in range(6):
+        dnp.add_file(dnp.root, "FILE%d" % (k + 1), pattern(100, k + 1))
+    a = dnp.add_subdirectory(dnp.root, (1, 1), "A")
+    dnp.add_file(a, "INNER", pattern(200, 7))
+    side = rel_1541(dnp, dnp.root, "RECORDS", pattern(480, 8), 30)
+    for k in range(2):
+        dnp.add_file(dnp.root, "LAST%d" % (k + 1), pattern(100, k + 9))
+    second = (dnp.data[dnp.offset(*dnp.root)], dnp.data[dnp.offset(*dnp.root) + 1])
+    # G's header, a block of its own that links to the root's second block.
+    g_header = dnp.allocate()
+    dnp.put(*g_header, bytes(second))
+
+    def slot_g(type_byte, first, side_block=(0, 0)):
+        entry = bytearray(30)
+        entry[0:3] = bytes((type_byte,)) + bytes(first)
+        entry[3:19] = cbm_name("G")
+        entry[19:21] = bytes(side_block)
+        entry[28:30] = (2).to_bytes(2, "little")
+        return bytes(entry)
+
+    g_at = dnp.offset(*side) + 34
+    dnp.put(*side, slot_g(0x86, g_header), 34)
+    link = (dnp.offset(*a), bytes(side))
+    as_rel = (g_at, slot_g(0x84, g_header, second))
+    return dnp, {"a_into_side_sector": [link], "a_into_side_sector_rel": [link, as_rel]}
+
+
+def with_error_table(image, unread=()):
+    """The image with an error byte a block: 1 (read), 5 (error 23) for the blocks in `unread`."""
+    table = bytearray(b"\x01" * (len(image) // 256))
+    for t, s in unread:
+        table[d81_offset(t, s) // 256] = 5
+    return bytes(image) + bytes(table)
+
+
+def damaged_1581(parts, nested):
+    """The damaged copies of parts.d81 and nested.d81 by name."""
+    off_track = bytearray(nested)
+    off_track[d81_offset(40, 3):d81_offset(40, 3) + 2] = bytes((39, 0))
+    on39 = bytes((0, 0xFF, 0x82, 1, 0)) + cbm_name("ON39") + bytes(9) + (1).to_bytes(2, "little")
+    off_track[d81_offset(39, 0):d81_offset(39, 0) + len(on39)] = on39
+    overrun = patched(parts, [(d81_offset(40, 3) + 30, (160).to_bytes(2, "little"))])
+    inner = d81_offset(58, 3) + 30  # INNER's entry, the first of MIDDLE's directory
+    past_parent = patched(nested, [(inner, (400).to_bytes(2, "little"))])
+    return {
+        "root_off_track.d81": bytes(off_track),
+        "parts_overrun.d81": overrun,
+        "nested_inner_past_parent.d81": past_parent,
+        "parts_header_error.d81": with_error_table(parts, [(50, 0)]),
+        "parts_bam_error.d81": with_error_table(parts, [(50, 1)]),
+    }
+
+
 # CFS partitions.
 
 CFS_EDITS = ("INTO D2", "INTO D3", "SHARED", "SHARED DEEP", "INTO PARENT", "LOOP PARENT", "LOOP GRAND",
@@ -492,6 +598,18 @@ def main():
     write("nested.d81", nested)
     for name, edit in nested_edits.items():
         write("damaged/nested_%s.d81" % name, patched(nested, [edit]))
+
+    for name, data in damaged_1581(d81, nested).items():
+        write("damaged/" + name, data)
+    write("parts_errors.d81", with_error_table(d81))
+
+    five, five_edit = five_levels()
+    write("five.dnp", five.data)
+    write("damaged/b_into_d.dnp", patched(five.data, [five_edit]))
+    rel, rel_edits = rel_tree()
+    write("rel_tree.dnp", rel.data)
+    for name, edits in rel_edits.items():
+        write("damaged/%s.dnp" % name, patched(rel.data, edits))
 
     hdd, hdd_edits = cfs_image()
     write("cfs.hdd", hdd)
