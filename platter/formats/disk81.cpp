@@ -60,13 +60,12 @@ std::vector<std::string> Disk81::directoryNotes(const directory_handle_t& direct
     return headerLinkNotes(directory.header, blockBytes(directory.header));
 }
 
-// A partition keeps its directory on its own first track, as the disk keeps its own on track 40:
-// a directory chain that leaves it leaves the partition's directory.
+// A directory keeps to one track: the disk's to the track of its header (40), a partition's to
+// its own first track. A directory chain that leaves it leaves the directory.
 block_role Disk81::layoutRole(const directory_handle_t& directory, const track_sector_t& block, walk_kind kind) const {
     const block_role role = Disk::layoutRole(directory, block, kind);
-    const bool partition = !directory.atTop() && directory.entryType == kTypeCbm;
-    const bool offItsTrack = block.track != directory.header.track;
-    if (partition && kind == walk_kind::directory && role != block_role::outside && offItsTrack)
+    const std::uint64_t track = directory.atTop() ? headerBlock().track : directory.header.track;
+    if (kind == walk_kind::directory && role != block_role::outside && block.track != track)
         return block_role::outside;
     return role;
 }
