@@ -9,6 +9,13 @@ std::string partitionFaultText(std::uint64_t index, block_range_fault fault, std
     switch (fault) {
         case block_range_fault::outsideImage: return text + "starts outside the image";
         case block_range_fault::pastEnd: return text + "runs past the end of the image";
+        case block_range_fault::outsideParent: return text + "starts outside its parent partition";
+        case block_range_fault::pastParentEnd: return text + "runs past the end of its parent partition";
+        case block_range_fault::runsOverPartition: return text + "runs over the header of another partition";
+        case block_range_fault::unreadPartitionHeader: return text + "has a header block that cannot be read";
+        case block_range_fault::unreadPartitionBam: return text + "has a BAM block that cannot be read";
+        case block_range_fault::unreadHeader:
+            return "the subdirectory of entry [" + std::to_string(index) + "] has a header block that cannot be read";
         case block_range_fault::directoryTrack:
             return text + "covers the directory track " + std::to_string(directoryTrack);
         case block_range_fault::systemArea: return text + "covers the system area";
@@ -28,6 +35,7 @@ std::string partitionFaultText(std::uint64_t index, block_range_fault fault, std
         case block_range_fault::sharedHeader:
             return "the subdirectory of entry [" + std::to_string(index) + "] has the header of another subdirectory";
         case block_range_fault::foreignHeader:
+        case block_range_fault::foreignParent:
             return "the header of the subdirectory of entry [" + std::to_string(index) +
                    "] belongs to another directory";
         case block_range_fault::tooDeep:

@@ -664,6 +664,10 @@ protected:
     // Where the directory an entry that holds one lies: the link of its header, and the header.
     // None when its header cannot be read, and for a 1581 partition that does not start a track.
     virtual std::optional<directory_place_t> directoryOf(const dir_entry_t& entry) const;
+    // Why the header of the directory an entry holds, at `place`, cannot be read: it holds no data
+    // (an error byte records a failed read, its file ends before it), whatever its bytes say. A
+    // kind whose directories keep more fixed blocks (a 1581 partition's BAM) answers for them.
+    virtual block_range_fault headerReadFault(const dir_entry_t& entry, const directory_place_t& place) const;
     // Directory art: an entry of no blocks, not holding a directory, whose first block is none
     // (0/0) or a header, BAM or directory block; an entry without data, which names nothing.
     bool isArt(const directory_handle_t& directory, const dir_entry_t& entry) const;

@@ -130,9 +130,15 @@ block_range_fault Disk::blockRangeFault(const directory_handle_t& directory, std
                                         std::uint64_t count) const {
     if (count == 0) return block_range_fault::none;
     track_sector_t block = makeBlock(track, sector);
-    if (!holdsBlock(directory, block)) return block_range_fault::outsideImage;
+    // A block of the image that the partition listing the run does not hold lies outside that partition.
+    const auto outside = [&](const track_sector_t& at, block_range_fault ofImage, block_range_fault ofParent) {
+        return !directory.atTop() && isValidBlock(at) ? ofParent : ofImage;
+    };
+    if (!holdsBlock(directory, block))
+        return outside(block, block_range_fault::outsideImage, block_range_fault::outsideParent);
     for (std::uint64_t done = 0; done < count; ++done, block = blockAfter(block)) {
-        if (!holdsBlock(directory, block)) return block_range_fault::pastEnd;
+        if (!holdsBlock(directory, block))
+            return outside(block, block_range_fault::pastEnd, block_range_fault::pastParentEnd);
         if (block.track == directory.start.track) return block_range_fault::directoryTrack;
         if (!provider_ || provider_->available(blockOffset(block)) < kBlockSize) return block_range_fault::pastEnd;
     }

@@ -175,6 +175,7 @@ void Disk::gatherTree(DirectoryTree& tree) const {
                 continue;
             }
             const std::optional<directory_place_t> place = directoryOf(entry);
+            if (fault == block_range_fault::none && place) fault = headerReadFault(entry, *place);
             if (fault == block_range_fault::none && place) {
                 if (directory.depth + 1 > kMaxDirectoryDepth)
                     fault = block_range_fault::tooDeep;
@@ -227,6 +228,12 @@ std::optional<directory_place_t> Disk::directoryOf(const dir_entry_t& entry) con
     const std::uint8_t* header = blockData(entry.firstBlock());
     if (!header) return std::nullopt;
     return directory_place_t{makeBlock(header[0], header[1]), entry.firstBlock()};
+}
+
+block_range_fault Disk::headerReadFault(const dir_entry_t& entry, const directory_place_t& place) const {
+    if (storageRole(place.header, walk_kind::raw) == block_role::data) return block_range_fault::none;
+    return entry.fileType() == kTypeCbm && hasCbmPartitions() ? block_range_fault::unreadPartitionHeader
+                                                              : block_range_fault::unreadHeader;
 }
 
 void Disk::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,

@@ -25,6 +25,11 @@ constexpr std::uint8_t kPartitionType = 0x85;
 // The DOS version a subdirectory's header keeps at byte 2.
 constexpr std::uint8_t kSubdirectoryDosVersion = 'D';
 
+// A block's number in track order; an entry's run of blocks starts there.
+std::uint64_t blockNumber(const track_sector_t& block) {
+    return (block.track - std::uint64_t{1}) * Disk81::kSectors + block.sector;
+}
+
 std::span<std::uint8_t, Disk::kBlockSize> whole(std::uint8_t* block) {
     return std::span<std::uint8_t, Disk::kBlockSize>(block, Disk::kBlockSize);
 }
@@ -94,13 +99,36 @@ block_range_fault Disk81::areaFault(const directory_handle_t& directory, const d
         return overlapsPartition(directory, entry) ? block_range_fault::overlapsPartition : block_range_fault::none;
     if (entry.blockCount() < kSmallestPartition) return block_range_fault::smallerThanKind;
     if (entry.bytes[4] != 0 || entry.blockCount() % kSectors != 0) return block_range_fault::notWholeTracks;
+    if (runsOverPartition(directory, entry)) return block_range_fault::runsOverPartition;
     return block_range_fault::none;
+}
+
+block_range_fault Disk81::headerReadFault(const dir_entry_t& entry, const directory_place_t& place) const {
+    if (const block_range_fault header = Disk::headerReadFault(entry, place); header != block_range_fault::none)
+        return header;
+    for (std::uint64_t s = 1; s <= bamBlocks_; ++s)
+        if (storageRole(makeBlock(place.header.track, s), walk_kind::raw) != block_role::data)
+            return block_range_fault::unreadPartitionBam;
+    return block_range_fault::none;
+}
+
+// A partition listed beside it starts inside its run with a header of its own: this entry's
+// size or start is the one that is wrong.
+bool Disk81::runsOverPartition(const directory_handle_t& directory, const dir_entry_t& entry) const {
+    const std::uint64_t first = blockNumber(entry.firstBlock());
+    for (const directory_slot_t& slot : entries(directory).slots()) {
+        const dir_entry_t& other = slot.entry;
+        if (!slot.inUse || other.fileType() != kTypeCbm || !isValidBlock(other.firstBlock())) continue;
+        const std::uint64_t start = blockNumber(other.firstBlock());
+        if (start > first && start - first < entry.blockCount() && holdsDirectory(other)) return true;
+    }
+    return false;
 }
 
 // Every partition entry of the directory against the entry's run, the entry itself among them.
 bool Disk81::overlapsPartition(const directory_handle_t& directory, const dir_entry_t& entry) const {
     const auto runOf = [](const dir_entry_t& e) {
-        const std::uint64_t first = (e.bytes[3] - std::uint64_t{1}) * kSectors + e.bytes[4];
+        const std::uint64_t first = blockNumber(e.firstBlock());
         return std::pair{first, first + e.blockCount()};
     };
     const std::pair<std::uint64_t, std::uint64_t> run = runOf(entry);

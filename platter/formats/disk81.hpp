@@ -45,6 +45,8 @@ public:
     // subdirectory that is not whole tracks from a track's first sector, or is smaller than the
     // 120 blocks that hold its own header, BAM and directory: no 1581 enters it.
     block_range_fault areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const override;
+    // A partition's BAM blocks, behind its header, hold data as its header does.
+    block_range_fault headerReadFault(const dir_entry_t& entry, const directory_place_t& place) const override;
     // A partition whose header links to no directory block.
     std::vector<std::string> directoryNotes(const directory_handle_t& directory) const override;
     block_role layoutRole(const directory_handle_t& directory, const track_sector_t& block,
@@ -95,6 +97,8 @@ private:
     };
     // Whether the partition's run of blocks shares one with another partition of the directory.
     bool overlapsPartition(const directory_handle_t& directory, const dir_entry_t& entry) const;
+    // Whether another partition listed in `directory` starts inside the entry's run.
+    bool runsOverPartition(const directory_handle_t& directory, const dir_entry_t& entry) const;
     // The BAM blocks of the directory track of `directory`.
     bool isBamBlockOf(const directory_handle_t& directory, const track_sector_t& block) const {
         return block.track == directory.start.track && block.sector <= 2;

@@ -111,6 +111,9 @@ private:
     // Whether the area of a partition of `type` at `startByte` starts as an image of its kind
     // does: with the header or BAM where its drive looks for them.
     bool startsWithHeader(std::uint8_t type, std::uint64_t startByte) const;
+    // Whether an error byte of the image records a failed read of the header or a BAM block of
+    // a partition's image, which then cannot be read.
+    block_range_fault unreadHeaderFault(const cmd_partition_t& partition) const;
     // The fault of the area of table entry `entry` where it shares units with another entry's:
     // the system partition's or another partition's, which makes both unsure.
     block_range_fault overlapFault(const dir_entry_t& entry, const cmd_partition_t& partition) const;

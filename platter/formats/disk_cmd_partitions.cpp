@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "platter/core/data_provider.hpp"
+#include "platter/core/error_byte.hpp"
 #include "platter/core/format_registry.hpp"
 #include "platter/formats/disk_cmd.hpp"
 #include "platter/formats/part_view.hpp"
@@ -33,6 +36,31 @@ std::shared_ptr<Disk> openView(PartitionHost& host, DataProvider& bytes, const c
 // The DNP tracks a new native partition of `formatArg` tracks gets.
 std::uint64_t nativeTracks(std::uint32_t formatArg) {
     return std::clamp<std::uint64_t>(formatArg, DiskNP::kMinTracks, DiskNP::kMaxTracks);
+}
+
+// The header and BAM blocks of a partition of `type` and `bytes`, by their byte offset in it.
+// A native partition's BAM has a block for every eight tracks it holds.
+std::vector<std::pair<std::uint64_t, block_range_fault>> headerBlocksOf(std::uint8_t type, std::uint64_t bytes) {
+    constexpr block_range_fault header = block_range_fault::unreadPartitionHeader;
+    constexpr block_range_fault bam = block_range_fault::unreadPartitionBam;
+    const std::uint64_t header1541 = Disk41::firstBlockOfTrack(Disk41::kDirectoryTrack) * Disk::kBlockSize;
+    constexpr std::uint64_t header1581 = (Disk81::kDirectoryTrack - 1) * Disk81::kSectors * Disk::kBlockSize;
+    switch (type) {
+        case kNativeType: {
+            std::vector<std::pair<std::uint64_t, block_range_fault>> blocks{{Disk::kBlockSize, header}};
+            const std::uint64_t tracks = std::min(bytes / DiskNP::kTrackBytes, DiskNP::kMaxTracks);
+            for (std::uint64_t block = 0; block <= tracks / 8; ++block)
+                blocks.push_back({DiskNP::kBamHeadAt + block * Disk::kBlockSize, bam});
+            return blocks;
+        }
+        case 2: return {{header1541, header}};
+        case 3: return {{header1541, header}, {Disk41::kSize35 + header1541, bam}};
+        case 4:
+            return {{header1581, header},
+                    {header1581 + Disk::kBlockSize, bam},
+                    {header1581 + 2 * Disk::kBlockSize, bam}};
+        default: return {};
+    }
 }
 
 }  // namespace
@@ -70,6 +98,12 @@ bool DiskD2M::startsWithHeader(std::uint8_t type, std::uint64_t startByte) const
         case 4: return Disk81::isFirstBam(blockAtByte(startByte + k1581Bam * kBlockSize));
         default: return true;
     }
+}
+
+block_range_fault DiskD2M::unreadHeaderFault(const cmd_partition_t& partition) const {
+    for (const auto& [offset, fault] : headerBlocksOf(partition.type, partition.bytes()))
+        if (errorByteMarksUnread(errorByteAt(partition.startByte() + offset))) return fault;
+    return block_range_fault::none;
 }
 
 std::vector<dir_entry_t> DiskD2M::tableSlots() const {
@@ -115,7 +149,7 @@ block_range_fault DiskD2M::areaFault(const directory_handle_t& /*directory*/, co
     if (const block_range_fault overlap = overlapFault(entry, partition); overlap != block_range_fault::none)
         return overlap;
     if (holdsImage && !startsWithHeader(partition.type, partition.startByte())) return block_range_fault::noHeader;
-    return block_range_fault::none;
+    return holdsImage ? unreadHeaderFault(partition) : block_range_fault::none;
 }
 
 // Only an area the partition's kind can use opens: the view never shows a part of an image as

@@ -106,7 +106,8 @@ block_range_fault DiskNP::areaFault(const directory_handle_t& directory, const d
     const auto names = [&](std::size_t at, const track_sector_t& block) {
         return (bytes[at] != 0 || bytes[at + 1] != 0) && makeBlock(bytes[at], bytes[at + 1]) != block;
     };
-    if (names(kSelfAt, header) || names(kParentAt, headerOf(directory))) return block_range_fault::foreignHeader;
+    if (names(kSelfAt, header)) return block_range_fault::foreignHeader;
+    if (names(kParentAt, headerOf(directory))) return block_range_fault::foreignParent;
     return block_range_fault::none;
 }
 

@@ -39,6 +39,8 @@ const std::map<std::string, std::string> kDamagedFixtures{
     {"cmd/big_into_root.hdd", "a file's block list names the root directory's sector"},
     {"cmd/errors.d1m", "error bytes record failed reads of a partition's directory and of a file"},
     {"cmd/hello_into_sub.dnp", "a file's chain runs into a subdirectory's header"},
+    {"cmd/nat_header_error.d1m", "an error byte records a failed read of a partition's header"},
+    {"cmd/sub_header_error.d1m", "an error byte records a failed read of a subdirectory's header"},
     {"cmd/sub_loops.d1m", "a subdirectory whose header links to its partition's root"},
     {"cmd/sub_unlinked.dnp", "a subdirectory whose header links to no directory block"},
     {"cmd/too_deep.dnp", "subdirectories nested one level past the tree's limit"},
