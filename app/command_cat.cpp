@@ -119,14 +119,16 @@ int CommandCat::processDisk(platter::Disk& disk, const std::string& path) {
     return 0;
 }
 
-// What a selector read from a directory whose walk stopped early, or whose header links to none,
-// is not whole, whatever it matched. The container's report told why, as an error (a block the
+// What a selector read from a directory whose walk stopped early, whose header links to none, or
+// that lists another directory's subdirectories (it was entered from elsewhere), is not whole,
+// whatever it matched. The container's report told why, as an error (a block the
 // file ends before as the blocks it misses).
 void CommandCat::failAtLostDirectory(const platter::file_selector& node) {
     const platter::selection_frame_t* frame = selection_.frameOf(node);
     if (frame == nullptr) return;
     const platter::disk_damage_t damage = frame->disk->damage(frame->directory);
-    if (!damage.directory.whole() || !damage.directoryNotes.empty()) reporter_.fail();
+    if (!damage.directory.whole() || !damage.directoryNotes.empty() || !damage.childrenOfOthers.empty())
+        reporter_.fail();
 }
 
 void CommandCat::writeNode(const platter::file_selector& node, const std::string& path) {

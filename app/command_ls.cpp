@@ -407,6 +407,9 @@ void CommandLs::warnAboutChains(const platter::Disk& disk, const platter::direct
             end == platter::chain_end::structure)
             warn(chainStopText("the chain of entry [" + std::to_string(listed.index) + "]", listed.chainStop));
         if (listed.sideSectors) warn(sideSectorFaultText(*listed.sideSectors, listed.index));
+        // A deep listing names a refused area where it skips it.
+        if (listed.area != platter::block_range_fault::none && !g_option_deep.isSet())
+            warn(platter::partitionFaultText(listed.index, listed.area, directory.start.track));
     }
 }
 

@@ -72,6 +72,7 @@ void gatherEntry(listed_entry_t& listed, const platter::Disk& disk, const platte
         listed.size = listed.dataRead ? read.size() : 0;
         listed.chainStop = read.stop;
         listed.sideSectors = read.sideSectors;
+        if (read.outcome == platter::read_outcome::areaFault) listed.area = read.area;
         if (readsData && listed.dataRead) {
             listed.dataLength = listed.size;
             kept.finish(listed.size);

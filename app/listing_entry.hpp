@@ -4,6 +4,7 @@
 // blocks, and the colour of its name.
 
 #include "forge/terminal.hpp"
+#include "platter/core/block_range_fault.hpp"
 #include "platter/core/chain_walk.hpp"
 #include "platter/core/dir_entry.hpp"
 #include "platter/core/directory_handle.hpp"
@@ -47,6 +48,7 @@ struct listed_entry_t {
     forge::text_attr_t nameColour;
     platter::chain_stop_t chainStop;  // where the chain of a file that is not whole stopped
     std::optional<platter::side_sector_fault_t> sideSectors;  // where a REL file disagrees with them
+    platter::block_range_fault area = platter::block_range_fault::none;  // why its area or directory is refused
 };
 
 // Reads what `needs` asks for, with one read of the entry, into a listed entry as constructed:

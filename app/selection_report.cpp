@@ -2,6 +2,7 @@
 
 #include "app/chain_stop_text.hpp"
 #include "app/damage_report.hpp"
+#include "platter/core/area_fault_text.hpp"
 
 namespace app {
 
@@ -33,6 +34,9 @@ void reportEnteredDirectories(const platter::CbmSelection& selection, const std:
         for (const std::string& note : damage.directoryNotes) reporter.report({level, place + note});
         if (const auto text = directoryStopText(damage.directoryKind, damage.directory))
             reporter.report({level, place + *text});
+        for (const std::uint64_t slot : damage.childrenOfOthers)
+            reporter.report({level, place + platter::partitionFaultText(slot, platter::block_range_fault::foreignParent,
+                                                                         frame.directory.start.track)});
     }
 }
 

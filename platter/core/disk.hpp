@@ -564,6 +564,8 @@ public:
     // Whether an entry of `directory` reserves an area its kind cannot use (partitionFault); the
     // listing and the reading of that entry name it.
     bool hasAreaFaults(const directory_handle_t& directory) const;
+    // The subdirectories a directory below the top lists whose headers name another parent.
+    std::vector<std::uint64_t> childrenOfOthers(const directory_handle_t& directory) const;
     // What its opener knows the image lacks, in its words (a zipcode part that is missing, an
     // archive's file that was cut short): a note of the damage report.
     void noteDamage(std::string text) { openerNotes_.push_back(std::move(text)); }

@@ -46,12 +46,18 @@ struct disk_damage_t {
     // What its kind says of the directory itself (a header that links to no directory block):
     // told for each subdirectory a command enters, as for the top.
     std::vector<std::string> directoryNotes;
+    // The subdirectories a directory below the top lists whose headers name another directory as
+    // their parent, by slot: it was entered from elsewhere, and what is read through it is not
+    // its own. Each is named where it is listed.
+    std::vector<std::uint64_t> childrenOfOthers;
     // Opened from an entry of another container (an archive inside an image) whose read gave
     // only part of its file: how that read ended, its bytes counted in `streamed`. Held by
     // pointer: every other report copies nothing for it.
     std::shared_ptr<const entry_read_t> openedFromPart;
 
-    bool whole() const { return maySave() && directory.whole() && unreadHeaderBlocks.empty(); }
+    bool whole() const {
+        return maySave() && directory.whole() && unreadHeaderBlocks.empty() && childrenOfOthers.empty();
+    }
     // Only an image that holds all its blocks is written back: a save would write what is
     // missing as if it were not, a cut image shorter, and one of an unknown size reshaped.
     // Blocks its own error bytes mark unread are its content, which a save keeps.

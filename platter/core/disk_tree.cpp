@@ -329,6 +329,17 @@ bool Disk::hasAreaFaults(const directory_handle_t& directory) const {
     });
 }
 
+std::vector<std::uint64_t> Disk::childrenOfOthers(const directory_handle_t& directory) const {
+    std::vector<std::uint64_t> found;
+    // A directory below the top was read from the tree, which holds its outcomes.
+    if (directory.atTop()) return found;
+    if (const directory_node_t* node = tree().find(directory)) {
+        for (const entry_outcome_t& outcome : node->outcomes)
+            if (outcome.fault == block_range_fault::foreignParent) found.push_back(outcome.slot);
+    }
+    return found;
+}
+
 // Walked afresh, whatever was written without the image knowing.
 disk_damage_t Disk::damageBeforeSave() const {
     forgetWalks();
