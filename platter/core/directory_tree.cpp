@@ -4,7 +4,8 @@
 
 namespace platter {
 
-DirectoryTree::DirectoryTree(const tree_crossings_t& crossings) : sharedHeaders_(crossings.sharedHeaders) {
+DirectoryTree::DirectoryTree(const tree_crossings_t& crossings) {
+    for (const shared_header_t& shared : crossings.sharedHeaders) sharedHeaders_.insert(shared.header);
     for (const crossing_t& crossing : crossings.stops)
         crossed_.emplace(std::tuple{crossing.file, crossing.key, crossing.block}, crossing.other);
 }
@@ -27,8 +28,8 @@ const structure_claim_t* DirectoryTree::indexClaim(const track_sector_t& block) 
 
 void DirectoryTree::crossAtIndex(const file_key_t& file, const structure_owner_t& owner,
                                  const structure_claim_t& index) {
-    atIndexes_.push_back({true, file, index.first, {block_role::index, index.owner}});
-    atIndexes_.push_back({true, index.file, index.first, {block_role::fileData, owner}});
+    atIndexes_.push_back({true, file, index.first, {block_role::index, index.owner}, {true, index.file}});
+    atIndexes_.push_back({true, index.file, index.first, {block_role::fileData, owner}, {true, file}});
 }
 
 std::optional<std::size_t> DirectoryTree::indexOf(const directory_handle_t& handle) const {

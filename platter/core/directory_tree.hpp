@@ -43,6 +43,15 @@ struct structure_hit_t {
     std::optional<structure_owner_t> owner = std::nullopt;
 };
 
+// An owner of structure: a directory by its header (none at the top), a file by its key.
+struct chain_owner_t {
+    bool file = false;
+    file_key_t key;
+
+    friend bool operator==(const chain_owner_t&, const chain_owner_t&) = default;
+    friend auto operator<=>(const chain_owner_t&, const chain_owner_t&) = default;
+};
+
 // A block of structure two owners reached, neither through the other, where the chain of one of
 // them ends in the tree's second walk. A directory is keyed by its header, a file by its key.
 struct crossing_t {
@@ -50,14 +59,32 @@ struct crossing_t {
     file_key_t key;
     track_sector_t block;
     structure_hit_t other;  // what the block is to the other owner
+    chain_owner_t by;       // that other owner
+};
+
+// A subdirectory header two owners reached: the directory an entry names by it, and `by`.
+struct shared_header_t {
+    track_sector_t header;
+    chain_owner_t by;
 };
 
 // What a first walk of the tree found that two owners reached, neither through the other.
 struct tree_crossings_t {
-    std::vector<crossing_t> stops;           // a block where a chain of each owner ends
-    std::set<track_sector_t> sharedHeaders;  // subdirectory headers that no entry enters
+    std::vector<crossing_t> stops;                // a block where a chain of each owner ends
+    std::vector<shared_header_t> sharedHeaders;  // subdirectory headers that no entry enters
 
     bool empty() const { return stops.empty() && sharedHeaders.empty(); }
+    std::size_t size() const { return stops.size() + sharedHeaders.size(); }
+    // Those between owners that `lists` (a predicate of a chain_owner_t) both names.
+    template <class Lists>
+    tree_crossings_t between(Lists&& lists) const {
+        tree_crossings_t kept;
+        for (const crossing_t& stop : stops)
+            if (lists(chain_owner_t{stop.file, stop.key}) && lists(stop.by)) kept.stops.push_back(stop);
+        for (const shared_header_t& shared : sharedHeaders)
+            if (lists(chain_owner_t{false, shared.header}) && lists(shared.by)) kept.sharedHeaders.push_back(shared);
+        return kept;
+    }
 };
 
 class DirectoryTree {

@@ -790,7 +790,9 @@ private:
         walks_.changes = changes;
     }
     // The tree of directories, gathered by its one walk (disk_tree.cpp).
-    void gatherTree(DirectoryTree& tree) const;
+    void gatherTree(DirectoryTree& tree, bool again) const;
+    // The owners of structure a tree lists.
+    std::set<chain_owner_t> ownersListed(const DirectoryTree& tree) const;
     // The walk of one directory of the tree, its chain ending at the structure claimed so far.
     DirectoryListing walkOneDirectory(const DirectoryTree* tree, const directory_handle_t& directory) const;
     std::optional<std::uint64_t> keptFree(const track_sector_t& bam) const;
@@ -859,7 +861,7 @@ private:
         // it changed walks the directory afresh.
         std::optional<std::pair<track_sector_t, std::array<std::uint8_t, kBlockSize>>> handedOut;
         std::shared_ptr<const DirectoryListing> top;
-        std::shared_ptr<const DirectoryListing> replacedTop;  // by the tree's second walk
+        std::vector<std::shared_ptr<const DirectoryListing>> replacedTops;  // by the tree's later walks
         std::unique_ptr<DirectoryTree> tree;
         std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, DirectoryListing> detached;
         // The free counts of the BAMs counted, by their first block.

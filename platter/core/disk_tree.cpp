@@ -2,6 +2,7 @@
 // structure of every directory and file, which no chain but its own may enter.
 
 #include <algorithm>
+#include <set>
 
 #include "platter/core/cbm_wildcard.hpp"
 #include "platter/core/directory_roles.hpp"
@@ -122,37 +123,63 @@ private:
 }  // namespace
 
 // Walked again when the first walk found structure two owners reached: the second ends the
-// chains of both there, the top directory's too.
+// chains of both there, the top directory's too. A crossing whose owner the second walk no longer
+// lists (its entry lay past where another crossing ended a chain) ends nothing: a third walk
+// holds the chains against the crossings of the owners the tree holds.
 const DirectoryTree& Disk::tree() const {
     if (!walks_.tree) {
         // Held while it is made: the walks of its directories look up what it has claimed so far.
         walks_.tree = std::make_unique<DirectoryTree>();
-        gatherTree(*walks_.tree);
+        gatherTree(*walks_.tree, false);
         if (const tree_crossings_t crossings = walks_.tree->crossings(); !crossings.empty()) {
             walks_.tree = std::make_unique<DirectoryTree>(crossings);
-            gatherTree(*walks_.tree);
+            gatherTree(*walks_.tree, true);
+            const std::set<chain_owner_t> owners = ownersListed(*walks_.tree);
+            const tree_crossings_t listed =
+                crossings.between([&](const chain_owner_t& owner) { return owners.contains(owner); });
+            if (listed.size() < crossings.size()) {
+                walks_.tree = std::make_unique<DirectoryTree>(listed);
+                gatherTree(*walks_.tree, true);
+            }
         }
     }
     return *walks_.tree;
 }
 
+// The owners of structure a tree lists: every directory it reached, every entry in use that
+// names a directory (entered or refused), every file.
+std::set<chain_owner_t> Disk::ownersListed(const DirectoryTree& tree) const {
+    std::set<chain_owner_t> owners;
+    for (const directory_node_t& node : tree.nodes()) {
+        owners.insert({false, node.handle.header});
+        for (const directory_slot_t& slot : node.listing->slots()) {
+            if (!slot.inUse) continue;
+            if (!holdsDirectory(slot.entry))
+                owners.insert({true, fileKeyOf(slot.entry)});
+            else if (const std::optional<directory_place_t> place = directoryOf(slot.entry))
+                owners.insert({false, place->header});
+        }
+    }
+    return owners;
+}
+
 // Breadth first: the directories a directory's entries lead to are walked before any of theirs,
 // so the structure nearer the top is claimed first and a chain from deeper down that runs into it
 // is the one cut. Then every file's own structure blocks.
-void Disk::gatherTree(DirectoryTree& tree) const {
+void Disk::gatherTree(DirectoryTree& tree, bool again) const {
     std::vector<structure_claim_t> claims;
     const auto claimAll = [&] {
         for (const structure_claim_t& claim : claims) tree.claim(claim);
         claims.clear();
     };
     tree.add({top_, nullptr, std::nullopt, 0, std::nullopt, {}});
-    if (tree.crossesChains()) {
+    if (again) {
         // A top listed before stays the one listed where its chain ends as it did; one that ends
-        // earlier replaces it, kept while a caller may hold it.
-        DirectoryListing again = walkOneDirectory(&tree, top_);
-        if (!walks_.top || again.blocks() != walks_.top->blocks() || !(again.stop == walks_.top->stop)) {
-            walks_.replacedTop = std::move(walks_.top);
-            walks_.top = std::make_shared<const DirectoryListing>(std::move(again));
+        // elsewhere replaces it, every one kept while a caller may hold it.
+        DirectoryListing walked = walkOneDirectory(&tree, top_);
+        if (!walks_.top || walked.blocks() != walks_.top->blocks() || !(walked.stop == walks_.top->stop)) {
+            walks_.replacedTops.push_back(std::move(walks_.top));
+            walks_.top = std::make_shared<const DirectoryListing>(std::move(walked));
         }
     } else {
         entries(top_);

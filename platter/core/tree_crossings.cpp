@@ -22,9 +22,9 @@ bool DirectoryTree::reachedThrough(std::size_t node, std::size_t slot, std::size
 
 tree_crossings_t DirectoryTree::crossings() const {
     tree_crossings_t found{atIndexes_, {}};
-    const auto cross = [&](bool file, const file_key_t& key, const track_sector_t& block, structure_hit_t other) {
-        found.stops.push_back({file, key, block, std::move(other)});
-    };
+    const auto cross = [&](bool file, const file_key_t& key, const track_sector_t& block, structure_hit_t other,
+                           const chain_owner_t& by) { found.stops.push_back({file, key, block, std::move(other), by}); };
+    const auto directoryOwner = [&](std::size_t node) { return chain_owner_t{false, nodes_[node].handle.header}; };
     for (std::size_t at = 0; at < nodes_.size(); ++at) {
         const directory_node_t& directory = nodes_[at];
         // A subdirectory's chain that ran into the structure of a directory walked before it.
@@ -32,11 +32,13 @@ tree_crossings_t DirectoryTree::crossings() const {
         if (directory.parent && stop.end == chain_end::structure) {
             const structure_claim_t* other = otherDirectoryClaim(stop.to, at);
             if (other && !reachedThrough(*directory.parent, directory.slot, other->directory, stop.to)) {
-                cross(false, directory.handle.header, stop.to, {other->role, ownerSeenFrom(at, other->directory)});
+                cross(false, directory.handle.header, stop.to, {other->role, ownerSeenFrom(at, other->directory)},
+                      directoryOwner(other->directory));
                 if (other->role == block_role::header)
-                    found.sharedHeaders.insert(stop.to);
+                    found.sharedHeaders.push_back({stop.to, directoryOwner(at)});
                 else
-                    cross(false, nodes_[other->directory].handle.header, stop.to, {block_role::directory, directory.owner});
+                    cross(false, nodes_[other->directory].handle.header, stop.to,
+                          {block_role::directory, directory.owner}, directoryOwner(at));
             }
         }
         // A subdirectory header that a directory walked before holds: a header of its own, or a
@@ -46,12 +48,13 @@ tree_crossings_t DirectoryTree::crossings() const {
             const track_sector_t header = directory.listing->slots()[outcome.slot].entry.firstBlock();
             const structure_claim_t* other = otherDirectoryClaim(header, std::nullopt);
             if (!other || reachedThrough(at, outcome.slot, other->directory, header)) continue;
-            found.sharedHeaders.insert(header);
+            found.sharedHeaders.push_back({header, directoryOwner(other->directory)});
             if (other->role == block_role::header) continue;
             structure_owner_t owner;
             const std::span<const std::uint8_t> name = directory.listing->slots()[outcome.slot].entry.name();
             std::copy(name.begin(), name.end(), owner.name.begin());
-            cross(false, nodes_[other->directory].handle.header, header, {block_role::header, owner});
+            cross(false, nodes_[other->directory].handle.header, header, {block_role::header, owner},
+                  chain_owner_t{false, header});
         }
     }
     // A file's own structure that is a block of a directory.
@@ -60,8 +63,10 @@ tree_crossings_t DirectoryTree::crossings() const {
         const structure_claim_t* other = otherDirectoryClaim(claim.first, std::nullopt);
         if (!other) continue;
         if (reachedThrough(claim.directory, claim.slot, other->directory, claim.first)) continue;
-        cross(true, claim.file, claim.first, {other->role, ownerSeenFrom(claim.directory, other->directory)});
-        cross(false, nodes_[other->directory].handle.header, claim.first, {claim.role, claim.owner});
+        cross(true, claim.file, claim.first, {other->role, ownerSeenFrom(claim.directory, other->directory)},
+              directoryOwner(other->directory));
+        cross(false, nodes_[other->directory].handle.header, claim.first, {claim.role, claim.owner},
+              chain_owner_t{true, claim.file});
     }
     return found;
 }
