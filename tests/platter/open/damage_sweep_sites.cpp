@@ -237,8 +237,9 @@ private:
             if (!view) return;
             views_.push_back(view);
             const std::size_t id = addLevel(*view, {}, false);
-            walkLevel(level_t{*view, view->root(), "partition ", view->headerBlock(), firstBamBlock(*view), {}, id},
-                      depth + 1);
+            const level_t inner{*view, view->root(), "partition ", view->headerBlock(), firstBamBlock(*view), {}, id};
+            headerBlocks(inner, depth + 1);
+            walkLevel(inner, depth + 1);
             return;
         }
         if (kind == platter::nested_kind::directory) {
@@ -289,6 +290,7 @@ private:
             child.outside = outsideArea(disk, entry);
             levels_[id].area = blockOfRun(disk, entry, static_cast<std::int64_t>(entry.blockCount()) - 1);
         }
+        headerBlocks(child, depth + 1);
         if (const std::optional<std::size_t> header = offsetOf(disk, inner->header)) {
             links(child, "header", *header, inner->header, name, false);
             // A native subdirectory's header records its own block and its parent's header.
@@ -298,6 +300,17 @@ private:
             }
         }
         walkLevel(child, depth + 1);
+    }
+
+    // The header and BAM block of a partition or subdirectory, by its depth (one of each depth is
+    // damaged).
+    void headerBlocks(const level_t& level, int depth) {
+        const std::string at = " at depth " + std::to_string(depth);
+        if (const std::optional<std::size_t> header = offsetOf(level.disk, level.header))
+            block(*header, "a " + level.prefix + "header" + at);
+        const bool own = level.prefix == "partition ";
+        if (const std::optional<std::size_t> bam = level.bam && own ? offsetOf(level.disk, *level.bam) : std::nullopt)
+            block(*bam, "a " + level.prefix + "BAM block" + at);
     }
 
     void fileStructure(const level_t& level, const dir_entry_t& entry, const std::string& what,

@@ -113,11 +113,14 @@ const std::vector<sweep_fixture_t>& fixtures() {
         // Trees as deep as the tree goes: every link pointed into every other directory's
         // structure would be 83,000 copies, so the links are the shallow trees' rows.
         {"cmd/levels.dnp", {cuts(kKindSizes), lastBlockBytes, entryBlockCounts}},
-        {"cmd/k.d1m", cbmDos({cmdTableFields})},
+        {"cmd/levels.d1m", {cuts(kKindSizes), lastBlockBytes, entryBlockCounts}},
+        {"cmd/k.d1m", cbmDos({cmdTableFields, errorBytes})},
         {"tree/deep.dnp", cbmDos()},
+        {"tree/five.dnp", cbmDos()},
+        {"tree/rel_tree.dnp", cbmDos({sideSectorFields})},
         {"tree/geos.dnp", cbmDos()},
-        {"tree/parts.d81", cbmDos()},
-        {"tree/nested.d81", cbmDos()},
+        {"tree/parts.d81", cbmDos({errorBytes})},
+        {"tree/nested.d81", cbmDos({errorBytes})},
         {"d8b/files.d8b", cbmDos()},
         {"dfi/files.dfi", cbmDos()},
         {"core/hello.p00", {cuts(kKindSizes), appendedJunk}, kPc64Undetectable},
@@ -186,8 +189,9 @@ const std::map<row_key_t, std::string>& knownFailures() {
             "the one pointer to a directory's first block (its header's link, a CFS directory's link from a block "
             "that holds no entries, a subdirectory entry's header) pointed into a directory below, or into a file "
             "there: the directories and files between are reached by nothing, and the files it reaches are read as "
-            "its own; a DNP subdirectory header's own and parent fields name a subdirectory entered so, but no field "
-            "of a file says where it belongs, and only the BAM, which no reader checks, tells";
+            "its own; a DNP subdirectory header records its own block and its parent's, so a chain into one and a "
+            "subdirectory entered so are named, but no field of a directory block or a file says where it belongs, "
+            "and only the BAM, which no reader checks, tells";
         const std::string sharesFile =
             "a CFS file entry's first sector pointed at another file's block list: two entries that share their "
             "first block share one file, as real disks do on purpose, and the file it named is reached by nothing; "
@@ -197,10 +201,9 @@ const std::map<row_key_t, std::string>& knownFailures() {
             "to: no walk reads that block any more, so no claim names the sector, and what its bytes make (an empty "
             "directory) stands for the directory, unnamed, as a link to a sector no one uses would";
         using names_t = std::vector<std::string>;
-        const names_t intoChild{"into a subdirectory's header", "into a subdirectory's directory"};
-        names_t intoBelow = intoChild;
-        intoBelow.insert(intoBelow.end(), {"into a directory below's header", "into a directory below's directory"});
-        const names_t dnpTrees{"cmd/tree.dnp", "tree/deep.dnp"};
+        const names_t intoChild{"into a subdirectory's directory"};
+        const names_t intoBelow{"into a subdirectory's directory", "into a directory below's directory"};
+        const names_t dnpTrees{"cmd/tree.dnp", "tree/deep.dnp", "tree/five.dnp"};
         // Fixtures, chains, the targets of their links, and the fault every such row shows.
         const struct {
             names_t fixtures, chains, targets;
@@ -208,6 +211,8 @@ const std::map<row_key_t, std::string>& knownFailures() {
         } table[] = {
             {dnpTrees, {"header", "subdirectory header"}, intoBelow, skipsBelow},
             {{"cmd/x.dnp", "tree/geos.dnp"}, {"header"}, intoChild, skipsBelow},
+            {{"tree/rel_tree.dnp"}, {"header"}, {"into a subdirectory's directory", "into another file's side sector"},
+             skipsBelow},
             {{"cmd/k.d1m"}, {"subdirectory header"}, intoBelow, skipsBelow},
             {{"tree/parts.d81"}, {"partition header"}, {"into another file's index block"}, skipsBelow},
             {{"tree/nested.d81"}, {"partition header"}, {"into another file's side sector"}, skipsBelow},
