@@ -332,15 +332,8 @@ entered_directory_t Disk::enter(const directory_handle_t& directory, const dir_e
             return {tree.nodes()[*outcome->child].handle, block_range_fault::none};
         }
     }
-    // An entry the tree's walk did not meet so (an edit's copy): the kind's rule alone.
-    if (const block_range_fault fault = areaFault(directory, entry); fault != block_range_fault::none)
-        return {std::nullopt, fault};
-    const std::optional<directory_place_t> place = directoryOf(entry);
-    if (!place) return {};
-    std::array<std::uint8_t, 16> name{};
-    std::copy(entry.name().begin(), entry.name().end(), name.begin());
-    return {childDirectory(directory, place->start, place->header, entry.fileType(), entry.blockCount(), name),
-            block_range_fault::none};
+    // An entry the walk did not meet there leads nowhere.
+    return {};
 }
 
 // The tree's walk asked the kind's rule of an entry that holds a directory once: its outcome holds it.
