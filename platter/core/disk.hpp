@@ -24,6 +24,7 @@
 #include "platter/core/directory_tree.hpp"
 #include "platter/core/disk_damage.hpp"
 #include "platter/core/entry_read.hpp"
+#include "platter/core/entry_structure.hpp"
 #include "platter/core/export_options.hpp"
 #include "platter/core/listing_output.hpp"
 #include "platter/core/track_sector.hpp"
@@ -677,8 +678,12 @@ protected:
     // parent; none at the top): its header, its blocks, a partition's BAM and area.
     virtual void claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
                                 std::vector<structure_claim_t>& claims) const;
-    // Whether an entry names structure the tree claims: a directory, a GEOS file's info block, a
-    // REL file's side sectors; a kind whose files keep other blocks answers for them.
+    // The structure an entry names (entry_structure.hpp): the header and chain of the directory it
+    // holds, a GEOS file's info and index block, a REL file's side sectors. The tree's claims and
+    // the top listing's look at its chain ask this alone.
+    entry_structure_t structureOf(const dir_entry_t& entry) const;
+    // Whether an entry names structure the tree claims; a kind whose files keep other blocks
+    // answers for them.
     virtual bool namesStructure(const dir_entry_t& entry) const;
     // Whether the structure the entries of the top and of every directory below it name (the
     // header and chain of a directory, a GEOS file's info and index block, a REL file's side

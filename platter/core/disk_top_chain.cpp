@@ -62,15 +62,11 @@ bool Disk::namedStructureMeetsChain(const DirectoryListing& top) const {
         return stop.end == chain_end::structure && chain.contains(stop.to);
     };
     const auto namesMeeting = [&](const dir_entry_t& entry) {
-        if (entry.typeByte() == 0 || !namesStructure(entry)) return false;
-        if (holdsDirectory(entry)) {
-            if (chain.contains(firstBlock(entry))) return true;
-            const std::optional<directory_place_t> place = directoryOf(entry);
-            return place && (chain.contains(place->header) || meets(walk_kind::directory, place->start));
-        }
-        const bool indexed = entry.saysGeos() && entry.geosStructure() == 1;
-        if (chain.contains(entry.sideBlock()) || (indexed && chain.contains(entry.firstBlock()))) return true;
-        return entry.fileType() == kTypeRel && meets(walk_kind::file, entry.sideBlock());
+        if (entry.typeByte() == 0) return false;
+        const entry_structure_t structure = structureOf(entry);
+        for (const structure_block_t& fixed : structure.fixed())
+            if (chain.contains(fixed.block)) return true;
+        return structure.chain && meets(structure.chain->kind, structure.chain->start);
     };
     for (const directory_slot_t& slot : top.slots()) {
         if (namesMeeting(slot.entry)) return true;

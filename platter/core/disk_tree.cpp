@@ -266,9 +266,11 @@ block_range_fault Disk::headerReadFault(const dir_entry_t& entry, const director
 void Disk::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir_entry_t* entry,
                           std::vector<structure_claim_t>& claims) const {
     const directory_node_t& directory = tree.nodes()[node];
-    if (entry)
-        claims.push_back(
-            {directory.handle.header, directory.handle.header, block_role::header, node, noBlock(), directory.owner});
+    if (entry) {
+        const entry_structure_t structure = structureOf(*entry);
+        for (const structure_block_t& fixed : structure.fixed())
+            claims.push_back({fixed.block, fixed.block, fixed.role, node, noBlock(), directory.owner});
+    }
     for (const track_sector_t& block : directory.listing->blocks())
         claims.push_back({block, block, block_role::directory, node, noBlock(), directory.owner});
 }
@@ -277,35 +279,47 @@ void Disk::claimDirectory(const DirectoryTree& tree, std::size_t node, const dir
 // no blocks.
 void Disk::claimFile(const DirectoryTree& tree, std::size_t node, const dir_entry_t& entry,
                      std::vector<structure_claim_t>& claims) const {
-    // Only GEOS files and REL files with side sectors keep structure of their own.
-    const bool geos = entry.saysGeos() && entry.sideBlock().track != 0;
-    const bool listed = entry.fileType() == kTypeRel && entry.sideBlock().track != 0;
+    const entry_structure_t structure = structureOf(entry);
     const directory_handle_t& directory = tree.nodes()[node].handle;
-    if ((!geos && !listed) || !isCbmDosImage() || isArt(directory, entry)) return;
-    const file_key_t file{entry.firstBlock(), geos && entry.geosStructure() == 1};
+    if (structure.empty() || isArt(directory, entry)) return;
+    const file_key_t file = fileKeyOf(entry);
     const structure_owner_t owner = ownerOf(entry, owner_kind::file);
     const auto claim = [&](const track_sector_t& block, block_role role) {
         if (isValidBlock(block)) claims.push_back({block, block, role, node, file, owner});
     };
-    if (geos) {
-        claim(entry.sideBlock(), block_role::info);
-        if (file.indexed) claim(file.first, block_role::index);
-        return;
-    }
+    for (const structure_block_t& fixed : structure.fixed()) claim(fixed.block, fixed.role);
+    if (!structure.chain) return;
     const DirectoryRoles roles(*this, directory, file);
-    std::vector<track_sector_t> sides;
-    // A block of structure the side sectors run into is claimed too: whose it is, the tree's
-    // crossings tell.
-    const chain_stop_t stop = chainStop(roles, walk_kind::file, entry.sideBlock(), &sides);
-    if (stop.end == chain_end::structure) sides.push_back(stop.to);
-    for (const track_sector_t& side : sides) claim(side, block_role::sideSector);
+    std::vector<track_sector_t> blocks;
+    // A block of structure the chain runs into is claimed too: whose it is, the tree's crossings
+    // tell.
+    const chain_stop_t stop = chainStop(roles, structure.chain->kind, structure.chain->start, &blocks);
+    if (stop.end == chain_end::structure) blocks.push_back(stop.to);
+    for (const track_sector_t& block : blocks) claim(block, structure.chain->role);
 }
 
-bool Disk::namesStructure(const dir_entry_t& entry) const {
-    if (holdsDirectory(entry)) return !hasPartitionTable();
-    const bool keepsSide = entry.saysGeos() || entry.fileType() == kTypeRel;
-    return isCbmDosImage() && keepsSide && entry.sideBlock().track != 0;
+// Only directories, GEOS files and REL files with side sectors keep structure of their own; a
+// partition of a table is an image of its own.
+entry_structure_t Disk::structureOf(const dir_entry_t& entry) const {
+    entry_structure_t structure;
+    if (holdsDirectory(entry)) {
+        if (hasPartitionTable()) return structure;
+        structure.add(entry.firstBlock(), block_role::header);
+        if (const std::optional<directory_place_t> place = directoryOf(entry))
+            structure.chain = structure_chain_t{place->start, walk_kind::directory, block_role::directory};
+        return structure;
+    }
+    if (!isCbmDosImage() || entry.sideBlock().track == 0) return structure;
+    if (entry.saysGeos()) {
+        structure.add(entry.sideBlock(), block_role::info);
+        if (entry.geosStructure() == 1) structure.add(entry.firstBlock(), block_role::index);
+    } else if (entry.fileType() == kTypeRel) {
+        structure.chain = structure_chain_t{entry.sideBlock(), walk_kind::file, block_role::sideSector};
+    }
+    return structure;
 }
+
+bool Disk::namesStructure(const dir_entry_t& entry) const { return !structureOf(entry).empty(); }
 
 // A structure block of the whole image is art from any depth: seen from inside a partition, one
 // of the image's own lies outside the partition's area.
