@@ -588,7 +588,7 @@ public:
     bool isModified() const { return modified_; }
     bool includeEmpty() const { return includeEmpty_; }
     void setIncludeEmpty(bool on) {
-        entryCountKept_ = entryCountKept_ && on == includeEmpty_;
+        if (on != includeEmpty_) walks_.entryCount.reset();
         includeEmpty_ = on;
     }
     bool hasErrorBytes() const;
@@ -599,10 +599,9 @@ public:
     std::uint64_t sectorsPerTrack() const { return geometry_.sectorsPerTrack; }
     std::uint64_t totalBlocks() const { return geometry_.totalBlocks; }
     std::uint64_t defaultImageSize() const { return defaultImageSize_; }
-    std::uint64_t directoryEntryCount() const { return entryCount_; }
-    // That count as the last count or edit left it (an insert adds its entry); counted afresh
-    // when an undo may have changed it.
-    std::uint64_t keptEntryCount() { return entryCountKept_ ? entryCount_ : countDirectoryEntries(); }
+    // The entries of the current directory as the last count or edit left them (an insert adds
+    // its entry), kept with the walks made: counted again once an edit may have changed them.
+    std::uint64_t keptEntryCount();
     const track_sector_t& directoryStart() const { return current_.start; }
     const track_sector_t& headerBlock() const { return headerBlock_; }
     const track_sector_t& auxiliaryBlock() const { return auxBlock_; }
@@ -788,11 +787,16 @@ private:
     bool errorByteMarksBlockUnread(const track_sector_t& block) const;
     // The header and BAM blocks whose error bytes record a read the drive could not make.
     std::vector<recorded_error_t> unreadHeaderBlocks() const;
-    // Every change of the image may change its directories: the walks made are forgotten.
-    void forgetWalks() const {
-        const std::uint64_t changes = walks_.changes + 1;
-        walks_ = {};
-        walks_.changes = changes;
+    // Every change of the image may change its directories: the walks made are forgotten, and the
+    // current directory's entry count unless `keepsEntryCount` (the change wrote no block of it).
+    void forgetWalks(bool keepsEntryCount = false) const {
+        walks_t kept;
+        kept.changes = walks_.changes + 1;
+        if (keepsEntryCount) {
+            kept.entryCount = walks_.entryCount;
+            kept.entryBlocks = std::move(walks_.entryBlocks);
+        }
+        walks_ = std::move(kept);
     }
     // The tree of directories, gathered by its one walk (disk_tree.cpp).
     void gatherTree(DirectoryTree& tree, bool again) const;
@@ -807,7 +811,12 @@ private:
     // Counts the changes that forgot the walks made: what was looked up in one holds while it stays.
     std::uint64_t walkChanges() const { return walks_.changes; }
     // The entry count after `entry` was inserted into a directory of `before` entries.
-    void countInsertedEntry(std::uint64_t before, const dir_entry_t& entry);
+    void countInsertedEntry(std::uint64_t before, std::vector<track_sector_t> blocks, const dir_entry_t& entry,
+                            const entry_slot_t& filled);
+    // Counts the current directory's entries and keeps the count, with the blocks it was counted in.
+    std::uint64_t keepEntryCount() const;
+    // Whether a journalled edit of `kind` at `block` leaves the current directory's entry count.
+    bool keepsEntryCount(std::uint32_t kind, const track_sector_t& block) const;
     // Slot `index` of the current directory, walked afresh when the block of the entry that went
     // out last to be written has changed.
     const directory_slot_t* currentSlot(std::uint64_t index, bool includeEmpty);
@@ -830,8 +839,6 @@ private:
     path imagePath_;
     forge::save_name saveName_ = forge::save_name::given;
     path sourcePath_;
-    std::uint64_t entryCount_ = 0;
-    bool entryCountKept_ = false;  // entryCount_ is the current directory's count
     track_sector_t auxBlock_{};
     track_sector_t headerBlock_{};
     int highestFileType_ = kTypeRel;
@@ -871,6 +878,10 @@ private:
         std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, DirectoryListing> detached;
         // The free counts of the BAMs counted, by their first block.
         std::vector<std::pair<track_sector_t, std::uint64_t>> freeCounts;
+        // The current directory's entry count (empty slots counted as includeEmpty_ says) and the
+        // blocks of the chain it was counted in: an edit of any other block keeps it.
+        std::optional<std::uint64_t> entryCount;
+        std::vector<track_sector_t> entryBlocks;
     };
     mutable walks_t walks_;
 };

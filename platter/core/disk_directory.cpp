@@ -86,9 +86,15 @@ std::uint64_t Disk::entryCount(const directory_handle_t& directory, bool withEmp
 // Counts afresh: what was written into the directory since, journalled or not, is seen.
 std::uint64_t Disk::countDirectoryEntries() {
     forgetWalks();
-    entryCount_ = entryCount(current_, includeEmpty_);
-    entryCountKept_ = true;
-    return entryCount_;
+    return keepEntryCount();
+}
+
+std::uint64_t Disk::keptEntryCount() { return walks_.entryCount ? *walks_.entryCount : keepEntryCount(); }
+
+std::uint64_t Disk::keepEntryCount() const {
+    walks_.entryBlocks = entries(current_).blocks();
+    walks_.entryCount = entryCount(current_, includeEmpty_);
+    return *walks_.entryCount;
 }
 
 chain_stop_t Disk::directoryStop(const directory_handle_t& directory) const {

@@ -33,7 +33,7 @@ void Disk::swapEntries(std::uint64_t a, std::uint64_t b) {
 }
 
 std::uint64_t Disk::moveEntry(bool up, std::uint64_t index) {
-    if (up ? index == 0 : index + 1 >= entryCount_) return index;
+    if (up ? index == 0 : index + 1 >= keptEntryCount()) return index;
     const std::uint64_t neighbour = up ? index - 1 : index + 1;
     if (!entryAt(index) || !entryAt(neighbour)) return index;
     setModified(true);
@@ -109,6 +109,7 @@ bool Disk::findEntrySlot(std::uint64_t index, std::vector<entry_slot_t>& slots) 
 bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32_t /*word*/) {
     UndoGroup group(*this);
     const std::uint64_t count = keptEntryCount();
+    std::vector<track_sector_t> counted = walks_.entryBlocks;
     auto fillSlot = [&](const entry_slot_t& slot, const std::uint8_t* from) {
         std::uint8_t* target = slotPointer(slot);
         if (!target) return false;
@@ -118,9 +119,10 @@ bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32
     };
     if (count == 0 && index < 0) {
         setModified(true);
-        if (!fillSlot(entry_slot_t{current_.start, 0}, entry.bytes.data())) return false;
-        countInsertedEntry(count, entry);
+        const entry_slot_t first{current_.start, 0};
+        if (!fillSlot(first, entry.bytes.data())) return false;
         group.commit("Insert");
+        countInsertedEntry(count, std::move(counted), entry, first);
         return true;
     }
     // An index past the end (or negative) appends after the last entry
@@ -141,19 +143,24 @@ bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32
     }
     setModified(true);
     if (!fillSlot(slots.front(), entry.bytes.data())) return false;
-    countInsertedEntry(count, entry);
     pushUndoRecord(kUndoClassFirst, track_sector_t{}, position);
     group.commit("Insert");
+    countInsertedEntry(count, std::move(counted), entry, slots.back());
     return true;
 }
 
 // The slot filled held no entry in use, and every slot the entries moved through held one: an
-// entry in use counts one more. Counting empty slots too, or an entry not in use, counts afresh.
-void Disk::countInsertedEntry(std::uint64_t before, const dir_entry_t& entry) {
-    if (!includeEmpty_ && entry.bytes[2] != 0)
-        entryCount_ = before + 1;
-    else
+// entry in use counts one more, in the blocks counted and the one that took the last entry (a
+// block the chain gained). Counting empty slots too, or an entry not in use, counts afresh.
+void Disk::countInsertedEntry(std::uint64_t before, std::vector<track_sector_t> blocks, const dir_entry_t& entry,
+                              const entry_slot_t& filled) {
+    if (includeEmpty_ || entry.bytes[2] == 0) {
         countDirectoryEntries();
+        return;
+    }
+    if (std::find(blocks.begin(), blocks.end(), filled.block) == blocks.end()) blocks.push_back(filled.block);
+    walks_.entryBlocks = std::move(blocks);
+    walks_.entryCount = before + 1;
 }
 
 bool Disk::setParentLink(const entry_slot_t& slot) {
@@ -236,7 +243,6 @@ void Disk::deleteFile(std::uint64_t index, bool freeBlocks, bool wipe) {
         setModified(true);
         group.commit("Erase File");
     }
-    if (!includeEmpty_ && entryCount_ > 0) --entryCount_;
 }
 
 }  // namespace platter

@@ -16,7 +16,7 @@ bool sizeBefore(const dir_entry_t& a, const dir_entry_t& b) { return a.blockCoun
 }  // namespace
 
 bool Disk::moveEntries(std::uint64_t first, std::uint64_t last, std::uint64_t to) {
-    if (last < first || last >= entryCount_) return false;
+    if (last < first || last >= keptEntryCount()) return false;
     if (to == first || to == first + 1 || (first < to && to < last)) return true;
     UndoGroup group(*this);
     pushUndoRecord(kUndoMarker, track_sector_t{}, first);

@@ -13,8 +13,17 @@ constexpr std::size_t kMaxRevertBytes = 8192;
 bool Disk::pushUndoRecord(std::uint32_t kind, const track_sector_t& block, std::uint64_t value,
                           std::span<const std::uint8_t> bytes, const std::string& name) {
     // Every edit journals what it changes, also while the journal is suspended.
-    forgetWalks();
+    forgetWalks(keepsEntryCount(kind, block));
     return journal_.push(kind, block, value, bytes, name, includeEmpty_);
+}
+
+// What an edit of `kind` changes: nothing but the journal (a group's bounds, a marker), or the
+// bytes or BAM bit of `block` alone, which leave the current directory's entry count unless they
+// are a block of its chain. Every other edit may change its entries.
+bool Disk::keepsEntryCount(std::uint32_t kind, const track_sector_t& block) const {
+    if (kind == kUndoGroupStart || kind == kUndoGroupEnd || kind == kUndoMarker) return true;
+    if (kind != kUndoBytes && kind != kUndoToggleBlock && kind != kUndoBamSnapshot) return false;
+    return std::find(walks_.entryBlocks.begin(), walks_.entryBlocks.end(), block) == walks_.entryBlocks.end();
 }
 
 bool Disk::beginUndoGroup() { return pushUndoRecord(kUndoGroupStart, track_sector_t{}, 0); }
@@ -46,7 +55,6 @@ bool Disk::undo() {
     includeEmpty_ = wasIncludeEmpty;
     journal_.setSuspended(wasSuspended);
     forgetWalks();
-    entryCountKept_ = false;
     if (result && journal_.empty()) setModified(false);
     return result;
 }

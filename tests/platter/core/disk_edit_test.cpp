@@ -197,6 +197,19 @@ TEST(DiskInsert, KeepsTheCountAFreshCountGives) {
     EXPECT_EQ(disk.directoryChain().size(), 2u);  // nine entries, eight a block
 }
 
+// The kept count lives with the walks made: a journalled write into a block of the directory's
+// chain forgets it, whatever wrote there.
+TEST(DiskInsert, AWriteIntoTheDirectoryForgetsTheKeptCount) {
+    TestImage image = TestImage::blank();
+    Disk& disk = *image.disk;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(importPatternFile(disk, "F" + std::to_string(i), 10));
+    EXPECT_EQ(disk.keptEntryCount(), 3u);
+    const std::uint8_t scratched[1] = {0};
+    ASSERT_TRUE(disk.setBlockBytes(disk.directoryStart(), 2 * dir_entry_t::kSize + 2, scratched));
+    EXPECT_EQ(disk.keptEntryCount(), 2u);
+    EXPECT_EQ(disk.countDirectoryEntries(), 2u);
+}
+
 TEST(DiskSort, ByNameAndSizeAlongTheOwnChain) {
     TestImage image = TestImage::blank();
     Disk& disk = *image.disk;

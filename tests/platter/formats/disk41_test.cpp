@@ -83,7 +83,7 @@ TEST(Disk41Fixture, ScratchedEntryIsSeenOnlyWithIncludeEmpty) {
     EXPECT_EQ(disk.countDirectoryEntries(), 16u);  // every slot of 18/1 and 18/4
     // Never-used slots are counted but not found: a loop to the count stops on null.
     std::uint64_t found = 0;
-    for (std::uint64_t i = 0; i < disk.directoryEntryCount() && disk.entryAt(i); ++i) ++found;
+    for (std::uint64_t i = 0; i < disk.keptEntryCount() && disk.entryAt(i); ++i) ++found;
     EXPECT_EQ(found, 9u);
 }
 
