@@ -31,7 +31,7 @@ void ArgumentLoop::openFile(const std::string& path) {
         reporter_.report(opened.messages);
     }
     if (!opened.disk || !onContainer) return;
-    const std::string name = forge::fileName(path);
+    const std::string name = messageName ? messageName(path) : forge::fileName(path);
     reportDamage(reporter_, *opened.disk, name, directoryDamage);
     onContainer(*opened.disk, path);
     reportDamageFoundWhileReading(reporter_, *opened.disk, name);

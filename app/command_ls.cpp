@@ -71,6 +71,8 @@ int CommandLs::run(forge::getopt::Getopt& getopt) {
     loop_.onFile = [this](const std::string& path) { listFile(path); };
     loop_.onDirectory = [this](const std::string& path, const FileHandler&) { listDirectory(path); };
     loop_.onContainer = [this](platter::Disk& disk, const std::string& name) { listContainer(disk, name); };
+    // Named as its listing's header names it: two images of one name in two folders are told apart.
+    loop_.messageName = pathLabel;
     loop_.afterArgument = [this] {
         for (const std::string& text : render_->selection.unmatchedNameWarnings()) reporter_.warning(text);
     };
@@ -238,7 +240,7 @@ bool CommandLs::applySelection(platter::Disk& disk, const platter::directory_han
 // or archive a selector descended into.
 bool CommandLs::processDisk(platter::Disk& disk, const std::string& path) {
     std::uint64_t count = 0;
-    const auto top = [&path] { return message_place_t(forge::fileName(path)); };
+    const auto top = [&path] { return message_place_t(pathLabel(path)); };
     if (!applySelection(disk, disk.currentDirectory(), top, true, count)) return false;
     platter::CbmSelection& selection = render_->selection;
     // A selector that matches nothing lists nothing, but "*" on an empty
@@ -416,7 +418,7 @@ void CommandLs::printNestingLine(std::uint64_t index, const platter::dir_entry_t
               << render_->entryNameText(entry, charset_, false) << "\"\n";
 }
 
-message_place_t CommandLs::deepPlace(const std::string& path) const { return {forge::fileName(path), within_}; }
+message_place_t CommandLs::deepPlace(const std::string& path) const { return {pathLabel(path), within_}; }
 
 std::string CommandLs::linePrefix() const { return std::string(depth_, ' ') + (depth_ != 0 ? "| " : ""); }
 }  // namespace app
