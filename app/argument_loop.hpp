@@ -4,6 +4,7 @@
 // file as a container through the one open step, report through the command's reporter,
 // and give the exit status.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,8 +50,8 @@ public:
     // Opens the file as a container, reports why not, or hands the container on. A file that
     // holds nothing to open is an error when an argument names it, a warning when a walk finds it.
     void openFile(const std::string& path);
-    // The same for standard input, read to its end.
-    int openStandardInput();
+    // The same for the bytes of standard input, read to its end.
+    int openStandardInput(std::vector<std::uint8_t> bytes);
     // Every file below the directory to onFile; a directory that cannot be opened is a warning.
     void walk(const std::string& directory);
 

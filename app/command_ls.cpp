@@ -2,6 +2,7 @@
 
 #include "app/argument_texts.hpp"
 #include "app/chain_stop_text.hpp"
+#include "app/container_arguments.hpp"
 #include "app/damage_report.hpp"
 #include "app/entry_read_report.hpp"
 #include "app/selection_report.hpp"
@@ -176,8 +177,10 @@ int CommandLs::listStandardInput(const forge::getopt::Getopt& getopt) {
     if (forge::isTerminal(std::cin)) {
         return reportMissingFile(getopt);
     }
+    std::optional<std::vector<std::uint8_t>> bytes = readStandardInputFor(getopt, "at least one FILE", reporter_);
+    if (!bytes) return 1;
     render_->selection.parseSelection("*");
-    return loop_.openStandardInput();
+    return loop_.openStandardInput(std::move(*bytes));
 }
 
 // A selector that does not parse ends the run; every other failure is
