@@ -34,11 +34,11 @@ public:
     static platter::dir_entry_t makePartitionHeaderEntry(const platter::dir_entry_t& partition);
 
 private:
+    class ImageFiles;
+
     bool checkArguments(const std::vector<std::string>& arguments);
     // Adds the files of one image; false after reporting why it cannot be merged.
     bool mergeImage(const std::string& path);
-    class ImageFiles;
-
     bool mergeFiles(platter::Disk& disk, const std::string& path);
     // Adds one whole file, after the header of its group when one is due; false after
     // reporting why it cannot be merged.
