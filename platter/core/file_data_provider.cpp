@@ -136,8 +136,7 @@ bool FileDataProvider::copyBytes(std::uint64_t offset, std::span<std::uint8_t> o
 
 std::size_t FileDataProvider::loadedBlockCount() const { return static_cast<std::size_t>(loaded_.count()); }
 
-bool FileDataProvider::fetch(std::uint64_t first, std::uint64_t end) {
-    if (loaded_.all()) return true;
+bool FileDataProvider::fetchMissing(std::uint64_t first, std::uint64_t end) {
     const std::uint64_t blocks = blocksOf(size_);
     for (std::uint64_t block = first; block < end;) {
         if (loaded_.has(block)) {

@@ -60,7 +60,8 @@ private:
     using buffer_t = std::unique_ptr<std::uint8_t[], release_t>;
 
     // Reads the blocks first..end-1 that are not in the buffer yet.
-    bool fetch(std::uint64_t first, std::uint64_t end);
+    bool fetch(std::uint64_t first, std::uint64_t end) { return loaded_.holds(first, end) || fetchMissing(first, end); }
+    bool fetchMissing(std::uint64_t first, std::uint64_t end);
     bool allocate(std::uint64_t bytes, buffer_t& out);
 
     forge::HostFile file_;

@@ -1,7 +1,8 @@
 #include "platter/core/loaded_blocks.hpp"
 
+#include "forge/bits.hpp"
+
 #include <algorithm>
-#include <bit>
 
 namespace platter {
 
@@ -23,15 +24,26 @@ std::uint64_t* LoadedBlocks::piece(std::uint64_t block) {
     return piece.get();
 }
 
+bool LoadedBlocks::holdsWords(std::uint64_t first, std::uint64_t end) const {
+    for (std::uint64_t block = first; block < end;) {
+        const std::uint64_t* piece = pieces_[static_cast<std::size_t>(block >> kPieceShift)].get();
+        const std::uint64_t mask = wordMask(block, end);
+        if (!piece || (piece[(block & kPieceMask) >> 6] & mask) != mask) return false;
+        block = (block | 63) + 1;
+    }
+    return true;
+}
+
 void LoadedBlocks::mark(std::uint64_t first, std::uint64_t end) {
-    // A word's bits at a time: those from `block` up to the word's end or `end`.
     for (std::uint64_t block = first; block < end && missing_ != 0;) {
-        const std::uint64_t bits = std::min<std::uint64_t>(64 - (block & 63), end - block);
-        const std::uint64_t mask = (bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1) << (block & 63);
+        const std::uint64_t next = std::min((block | 63) + 1, end);
+        const std::uint64_t mask = wordMask(block, end);
         std::uint64_t& word = piece(block)[(block & kPieceMask) >> 6];
-        missing_ -= static_cast<std::uint64_t>(std::popcount(mask & ~word));
+        // Mostly none of them was held before.
+        const std::uint64_t fresh = mask & ~word;
+        missing_ -= fresh == mask ? next - block : static_cast<std::uint64_t>(forge::bitCount64(fresh));
         word |= mask;
-        block += bits;
+        block = next;
     }
     if (missing_ == 0) pieces_.clear();
 }

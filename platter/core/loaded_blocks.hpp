@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +19,14 @@ public:
         const std::uint64_t* piece = pieces_[static_cast<std::size_t>(block >> kPieceShift)].get();
         return piece != nullptr && ((piece[(block & kPieceMask) >> 6] >> (block & 63)) & 1) != 0;
     }
+    // Whether every block of first..end-1 is held, asked a word at a time.
+    bool holds(std::uint64_t first, std::uint64_t end) const {
+        if (missing_ == 0) return true;
+        if (end - first > 64 - (first & 63)) return holdsWords(first, end);
+        const std::uint64_t* piece = pieces_[static_cast<std::size_t>(first >> kPieceShift)].get();
+        const std::uint64_t mask = wordMask(first, end);
+        return piece != nullptr && (piece[(first & kPieceMask) >> 6] & mask) == mask;
+    }
     // Blocks first..end-1 are held.
     void mark(std::uint64_t first, std::uint64_t end);
     bool all() const { return missing_ == 0; }
@@ -29,6 +38,12 @@ private:
     static constexpr unsigned kPieceShift = 15;
     static constexpr std::uint64_t kPieceMask = (std::uint64_t{1} << kPieceShift) - 1;
 
+    // The bits of the word holding `block`, from it up to the word's end or `end`.
+    static std::uint64_t wordMask(std::uint64_t block, std::uint64_t end) {
+        const std::uint64_t bits = std::min<std::uint64_t>(64 - (block & 63), end - block);
+        return (bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1) << (block & 63);
+    }
+    bool holdsWords(std::uint64_t first, std::uint64_t end) const;
     std::uint64_t* piece(std::uint64_t block);
 
     std::vector<std::unique_ptr<std::uint64_t[]>> pieces_;

@@ -29,6 +29,14 @@ TEST(LoadedBlocks, MarksRunsAcrossWordsAndPiecesOnce) {
     }
     for (const std::uint64_t outside : {1u, 59u, 129u, 32759u, 32780u, 65535u, 65600u, 99989u})
         EXPECT_FALSE(loaded.has(outside)) << outside;
+    // A range is held when each of its blocks is: within a word, across words and pieces.
+    EXPECT_TRUE(loaded.holds(60, 129));
+    EXPECT_TRUE(loaded.holds(32760, 32780));
+    EXPECT_TRUE(loaded.holds(65536, 65600));
+    EXPECT_FALSE(loaded.holds(59, 70));
+    EXPECT_FALSE(loaded.holds(60, 130));
+    EXPECT_FALSE(loaded.holds(32759, 32780));
+    EXPECT_FALSE(loaded.holds(65535, 65600));
     EXPECT_FALSE(loaded.none());
     EXPECT_FALSE(loaded.all());
 
