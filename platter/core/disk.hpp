@@ -792,10 +792,7 @@ private:
     void forgetWalks(bool keepsEntryCount = false) const {
         walks_t kept;
         kept.changes = walks_.changes + 1;
-        if (keepsEntryCount) {
-            kept.entryCount = walks_.entryCount;
-            kept.entryBlocks = std::move(walks_.entryBlocks);
-        }
+        if (keepsEntryCount) kept.entryCount = std::move(walks_.entryCount);
         walks_ = std::move(kept);
     }
     // The tree of directories, gathered by its one walk (disk_tree.cpp).
@@ -811,8 +808,17 @@ private:
     // Counts the changes that forgot the walks made: what was looked up in one holds while it stays.
     std::uint64_t walkChanges() const { return walks_.changes; }
     // The entry count after `entry` was inserted into a directory of `before` entries.
-    void countInsertedEntry(std::uint64_t before, std::vector<track_sector_t> blocks, const dir_entry_t& entry,
-                            const entry_slot_t& filled);
+    // The current directory's entry count (empty slots counted as includeEmpty_ says), with the
+    // chain it was counted in: the listing's blocks and those inserts added since. A journalled
+    // write to any other block keeps it.
+    struct entry_count_t {
+        std::uint64_t count = 0;
+        std::shared_ptr<const DirectoryListing> listing;
+        std::vector<track_sector_t> added;
+
+        bool holds(const track_sector_t& block) const;
+    };
+    void countInsertedEntry(entry_count_t before, const dir_entry_t& entry, const entry_slot_t& filled);
     // Counts the current directory's entries and keeps the count, with the blocks it was counted in.
     std::uint64_t keepEntryCount() const;
     // Whether a journalled edit of `kind` at `block` leaves the current directory's entry count.
@@ -878,10 +884,7 @@ private:
         std::map<std::tuple<track_sector_t, track_sector_t, std::size_t>, DirectoryListing> detached;
         // The free counts of the BAMs counted, by their first block.
         std::vector<std::pair<track_sector_t, std::uint64_t>> freeCounts;
-        // The current directory's entry count (empty slots counted as includeEmpty_ says) and the
-        // blocks of the chain it was counted in: an edit of any other block keeps it.
-        std::optional<std::uint64_t> entryCount;
-        std::vector<track_sector_t> entryBlocks;
+        std::optional<entry_count_t> entryCount;
     };
     mutable walks_t walks_;
 };

@@ -89,12 +89,24 @@ std::uint64_t Disk::countDirectoryEntries() {
     return keepEntryCount();
 }
 
-std::uint64_t Disk::keptEntryCount() { return walks_.entryCount ? *walks_.entryCount : keepEntryCount(); }
+std::uint64_t Disk::keptEntryCount() { return walks_.entryCount ? walks_.entryCount->count : keepEntryCount(); }
 
+// The listing counted is held, not copied: the top's and the tree's are shared already.
 std::uint64_t Disk::keepEntryCount() const {
-    walks_.entryBlocks = entries(current_).blocks();
-    walks_.entryCount = entryCount(current_, includeEmpty_);
-    return *walks_.entryCount;
+    const DirectoryListing& listing = entries(current_);
+    std::shared_ptr<const DirectoryListing> shared = walks_.top;
+    if (!(current_ == top_)) {
+        const directory_node_t* node = tree().find(current_);
+        shared = node ? node->listing : std::make_shared<const DirectoryListing>(listing);
+    }
+    walks_.entryCount = entry_count_t{entryCount(current_, includeEmpty_), std::move(shared), {}};
+    return walks_.entryCount->count;
+}
+
+bool Disk::entry_count_t::holds(const track_sector_t& block) const {
+    const std::vector<track_sector_t>& blocks = listing->blocks();
+    return std::find(blocks.begin(), blocks.end(), block) != blocks.end() ||
+           std::find(added.begin(), added.end(), block) != added.end();
 }
 
 chain_stop_t Disk::directoryStop(const directory_handle_t& directory) const {

@@ -109,7 +109,7 @@ bool Disk::findEntrySlot(std::uint64_t index, std::vector<entry_slot_t>& slots) 
 bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32_t /*word*/) {
     UndoGroup group(*this);
     const std::uint64_t count = keptEntryCount();
-    std::vector<track_sector_t> counted = walks_.entryBlocks;
+    entry_count_t counted = *walks_.entryCount;
     auto fillSlot = [&](const entry_slot_t& slot, const std::uint8_t* from) {
         std::uint8_t* target = slotPointer(slot);
         if (!target) return false;
@@ -122,7 +122,7 @@ bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32
         const entry_slot_t first{current_.start, 0};
         if (!fillSlot(first, entry.bytes.data())) return false;
         group.commit("Insert");
-        countInsertedEntry(count, std::move(counted), entry, first);
+        countInsertedEntry(std::move(counted), entry, first);
         return true;
     }
     // An index past the end (or negative) appends after the last entry
@@ -145,22 +145,21 @@ bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32
     if (!fillSlot(slots.front(), entry.bytes.data())) return false;
     pushUndoRecord(kUndoClassFirst, track_sector_t{}, position);
     group.commit("Insert");
-    countInsertedEntry(count, std::move(counted), entry, slots.back());
+    countInsertedEntry(std::move(counted), entry, slots.back());
     return true;
 }
 
 // The slot filled held no entry in use, and every slot the entries moved through held one: an
 // entry in use counts one more, in the blocks counted and the one that took the last entry (a
 // block the chain gained). Counting empty slots too, or an entry not in use, counts afresh.
-void Disk::countInsertedEntry(std::uint64_t before, std::vector<track_sector_t> blocks, const dir_entry_t& entry,
-                              const entry_slot_t& filled) {
+void Disk::countInsertedEntry(entry_count_t before, const dir_entry_t& entry, const entry_slot_t& filled) {
     if (includeEmpty_ || entry.bytes[2] == 0) {
         countDirectoryEntries();
         return;
     }
-    if (std::find(blocks.begin(), blocks.end(), filled.block) == blocks.end()) blocks.push_back(filled.block);
-    walks_.entryBlocks = std::move(blocks);
-    walks_.entryCount = before + 1;
+    if (!before.holds(filled.block)) before.added.push_back(filled.block);
+    ++before.count;
+    walks_.entryCount = std::move(before);
 }
 
 bool Disk::setParentLink(const entry_slot_t& slot) {

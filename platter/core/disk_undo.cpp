@@ -23,7 +23,7 @@ bool Disk::pushUndoRecord(std::uint32_t kind, const track_sector_t& block, std::
 bool Disk::keepsEntryCount(std::uint32_t kind, const track_sector_t& block) const {
     if (kind == kUndoGroupStart || kind == kUndoGroupEnd || kind == kUndoMarker) return true;
     if (kind != kUndoBytes && kind != kUndoToggleBlock && kind != kUndoBamSnapshot) return false;
-    return std::find(walks_.entryBlocks.begin(), walks_.entryBlocks.end(), block) == walks_.entryBlocks.end();
+    return walks_.entryCount && !walks_.entryCount->holds(block);
 }
 
 bool Disk::beginUndoGroup() { return pushUndoRecord(kUndoGroupStart, track_sector_t{}, 0); }
