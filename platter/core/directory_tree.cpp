@@ -33,8 +33,11 @@ void DirectoryTree::crossAtIndex(const file_key_t& file, const structure_owner_t
 }
 
 std::optional<std::size_t> DirectoryTree::indexOf(const directory_handle_t& handle) const {
+    // A directory is often asked for twice in a row (its listing, then its outcomes).
+    if (lastFound_ < nodes_.size() && nodes_[lastFound_].handle == handle) return lastFound_;
     const auto found = byHandle_.find(std::tuple{handle.start, handle.header, handle.depth});
     if (found == byHandle_.end() || !(nodes_[found->second].handle == handle)) return std::nullopt;
+    lastFound_ = found->second;
     return found->second;
 }
 

@@ -155,6 +155,7 @@ private:
     std::set<track_sector_t> sharedHeaders_;
     std::size_t indexClaims_ = 0;
     std::vector<crossing_t> atIndexes_;  // the stops crossAtIndex found, for crossings()
+    mutable std::size_t lastFound_ = SIZE_MAX;  // the node indexOf found last
 };
 
 }  // namespace platter

@@ -652,6 +652,12 @@ protected:
     // order, and where it ended. A CBM chain of blocks of eight entries here; a kind whose
     // directory is laid out otherwise walks it.
     virtual DirectoryListing readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const;
+    // Whether a block's bytes show it the header of one of the kind's directories, which no
+    // directory block is, whether or not an entry the tree reached names it.
+    virtual bool headsDirectory(std::span<const std::uint8_t, kBlockSize> /*bytes*/,
+                                const track_sector_t& /*block*/) const {
+        return false;
+    }
     // What `block` is to the layout of the kind for a walk of `kind` in `directory`: outside its
     // area, its structure (structureRole; none for a raw walk), or data.
     virtual block_role layoutRole(const directory_handle_t& directory, const track_sector_t& block,
@@ -790,10 +796,15 @@ private:
     // Every change of the image may change its directories: the walks made are forgotten, and the
     // current directory's entry count unless `keepsEntryCount` (the change wrote no block of it).
     void forgetWalks(bool keepsEntryCount = false) const {
-        walks_t kept;
-        kept.changes = walks_.changes + 1;
-        if (keepsEntryCount) kept.entryCount = std::move(walks_.entryCount);
-        walks_ = std::move(kept);
+        ++walks_.changes;
+        // Edits come in runs: most find nothing else made since the last.
+        if (!walks_.holdsWalks()) {
+            if (!keepsEntryCount) walks_.entryCount.reset();
+            return;
+        }
+        // The kept count takes its listing before the walks holding it go.
+        if (!keepsEntryCount || !holdCountedListing()) walks_.entryCount.reset();
+        walks_.forgetWalksMade();
     }
     // The tree of directories, gathered by its one walk (disk_tree.cpp).
     void gatherTree(DirectoryTree& tree, bool again) const;
@@ -815,9 +826,11 @@ private:
         std::uint64_t count = 0;
         std::shared_ptr<const DirectoryListing> listing;
         std::vector<track_sector_t> added;
-
-        bool holds(const track_sector_t& block) const;
     };
+    // Takes the listing the kept entry count was made from; false when no walk holds it.
+    bool holdCountedListing() const;
+    // Whether `block` is one of the chain the kept entry count was made from.
+    bool countedChainHolds(const track_sector_t& block) const;
     void countInsertedEntry(entry_count_t before, const dir_entry_t& entry, const entry_slot_t& filled);
     // Counts the current directory's entries and keeps the count, with the blocks it was counted in.
     std::uint64_t keepEntryCount() const;
@@ -885,6 +898,18 @@ private:
         // The free counts of the BAMs counted, by their first block.
         std::vector<std::pair<track_sector_t, std::uint64_t>> freeCounts;
         std::optional<entry_count_t> entryCount;
+
+        bool holdsWalks() const {
+            return handedOut || top || !replacedTops.empty() || tree || !detached.empty() || !freeCounts.empty();
+        }
+        void forgetWalksMade() {
+            handedOut.reset();
+            top.reset();
+            replacedTops.clear();
+            tree.reset();
+            detached.clear();
+            freeCounts.clear();
+        }
     };
     mutable walks_t walks_;
 };

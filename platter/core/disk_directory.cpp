@@ -36,14 +36,21 @@ constexpr geos_field_info_t geosFieldInfo(geos_info_field field) {
 
 }  // namespace
 
-// A CBM directory: a chain of blocks of eight entries, linked by their first two bytes.
+// A CBM directory: a chain of blocks of eight entries, linked by their first two bytes. It ends at
+// a block whose bytes show it the header of a directory of the kind's (headsDirectory).
 DirectoryListing Disk::readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const {
     DirectoryListing listing;
     std::vector<track_sector_t> blocks;
-    const chain_stop_t stop = chainStop(roles, walk_kind::directory, directory.start, &blocks);
+    chain_stop_t stop = chainStop(roles, walk_kind::directory, directory.start, &blocks);
     listing.reserve(blocks.size() * kEntriesPerBlock);
-    for (const track_sector_t& block : blocks) {
+    for (std::size_t at = 0; at < blocks.size(); ++at) {
+        const track_sector_t block = blocks[at];
         const std::uint8_t* data = blockData(block);
+        if (data && headsDirectory(std::span<const std::uint8_t, kBlockSize>(data, kBlockSize), block)) {
+            stop = {chain_end::structure, at == 0 ? noBlock() : blocks[at - 1], block, block_role::header};
+            blocks.resize(at);
+            break;
+        }
         for (std::uint64_t k = 0; data && k < kEntriesPerBlock; ++k) {
             const std::uint8_t* entry = data + k * dir_entry_t::kSize;
             listing.add({dir_entry_t::fromBytes(std::span<const std::uint8_t>(entry, dir_entry_t::kSize)),
@@ -91,22 +98,34 @@ std::uint64_t Disk::countDirectoryEntries() {
 
 std::uint64_t Disk::keptEntryCount() { return walks_.entryCount ? walks_.entryCount->count : keepEntryCount(); }
 
-// The listing counted is held, not copied: the top's and the tree's are shared already.
 std::uint64_t Disk::keepEntryCount() const {
-    const DirectoryListing& listing = entries(current_);
-    std::shared_ptr<const DirectoryListing> shared = walks_.top;
-    if (!(current_ == top_)) {
-        const directory_node_t* node = tree().find(current_);
-        shared = node ? node->listing : std::make_shared<const DirectoryListing>(listing);
-    }
-    walks_.entryCount = entry_count_t{entryCount(current_, includeEmpty_), std::move(shared), {}};
+    walks_.entryCount = entry_count_t{entryCount(current_, includeEmpty_), nullptr, {}};
     return walks_.entryCount->count;
 }
 
-bool Disk::entry_count_t::holds(const track_sector_t& block) const {
-    const std::vector<track_sector_t>& blocks = listing->blocks();
+// The listing the count was made from is taken when an edit first asks, while the walks still
+// hold it: the top's and the tree's are shared, a directory the tree does not hold is copied.
+bool Disk::holdCountedListing() const {
+    if (!walks_.entryCount) return false;
+    entry_count_t& counted = *walks_.entryCount;
+    if (counted.listing) return true;
+    if (current_ == top_)
+        counted.listing = walks_.top;
+    else if (const directory_node_t* node = walks_.tree ? walks_.tree->find(current_) : nullptr)
+        counted.listing = node->listing;
+    else if (const auto found = walks_.detached.find(std::tuple{current_.start, current_.header, current_.depth});
+             found != walks_.detached.end())
+        counted.listing = std::make_shared<const DirectoryListing>(found->second);
+    return counted.listing != nullptr;
+}
+
+// No walk holding the listing, whatever an edit writes may be its.
+bool Disk::countedChainHolds(const track_sector_t& block) const {
+    if (!holdCountedListing()) return true;
+    const entry_count_t& counted = *walks_.entryCount;
+    const std::vector<track_sector_t>& blocks = counted.listing->blocks();
     return std::find(blocks.begin(), blocks.end(), block) != blocks.end() ||
-           std::find(added.begin(), added.end(), block) != added.end();
+           std::find(counted.added.begin(), counted.added.end(), block) != counted.added.end();
 }
 
 chain_stop_t Disk::directoryStop(const directory_handle_t& directory) const {

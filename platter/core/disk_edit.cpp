@@ -109,6 +109,7 @@ bool Disk::findEntrySlot(std::uint64_t index, std::vector<entry_slot_t>& slots) 
 bool Disk::insertEntry(std::int64_t index, const dir_entry_t& entry, std::uint32_t /*word*/) {
     UndoGroup group(*this);
     const std::uint64_t count = keptEntryCount();
+    holdCountedListing();
     entry_count_t counted = *walks_.entryCount;
     auto fillSlot = [&](const entry_slot_t& slot, const std::uint8_t* from) {
         std::uint8_t* target = slotPointer(slot);
@@ -157,9 +158,9 @@ void Disk::countInsertedEntry(entry_count_t before, const dir_entry_t& entry, co
         countDirectoryEntries();
         return;
     }
-    if (!before.holds(filled.block)) before.added.push_back(filled.block);
-    ++before.count;
     walks_.entryCount = std::move(before);
+    if (!countedChainHolds(filled.block)) walks_.entryCount->added.push_back(filled.block);
+    ++walks_.entryCount->count;
 }
 
 bool Disk::setParentLink(const entry_slot_t& slot) {

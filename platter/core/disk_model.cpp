@@ -160,7 +160,7 @@ disk_damage_t Disk::damage(const directory_handle_t& directory) const {
     report.notes = damageNotes();
     report.notes.insert(report.notes.end(), openerNotes_.begin(), openerNotes_.end());
     report.directoryNotes = directoryNotes(directory);
-    report.childrenOfOthers = childrenOfOthers(directory);
+    if (!directory.atTop()) report.childrenOfOthers = childrenOfOthers(directory);
     report.openedFromPart = openedFromPart_;
     return report;
 }

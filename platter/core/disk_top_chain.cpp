@@ -66,7 +66,10 @@ bool Disk::namedStructureMeetsChain(const DirectoryListing& top) const {
         const entry_structure_t structure = structureOf(entry);
         for (const structure_block_t& fixed : structure.fixed())
             if (chain.contains(fixed.block)) return true;
-        return structure.chain && meets(structure.chain->kind, structure.chain->start);
+        if (!structure.chain) return false;
+        if (structure.chain->kind != walk_kind::directory) return meets(structure.chain->kind, structure.chain->start);
+        const std::optional<directory_place_t> place = directoryOf(entry);
+        return place && meets(walk_kind::directory, place->start);
     };
     for (const directory_slot_t& slot : top.slots()) {
         if (namesMeeting(slot.entry)) return true;

@@ -305,8 +305,7 @@ entry_structure_t Disk::structureOf(const dir_entry_t& entry) const {
     if (holdsDirectory(entry)) {
         if (hasPartitionTable()) return structure;
         structure.add(entry.firstBlock(), block_role::header);
-        if (const std::optional<directory_place_t> place = directoryOf(entry))
-            structure.chain = structure_chain_t{place->start, walk_kind::directory, block_role::directory};
+        structure.chain = structure_chain_t{entry.firstBlock(), walk_kind::directory, block_role::directory};
         return structure;
     }
     if (!isCbmDosImage() || entry.sideBlock().track == 0) return structure;

@@ -17,13 +17,21 @@ bool Disk::pushUndoRecord(std::uint32_t kind, const track_sector_t& block, std::
     return journal_.push(kind, block, value, bytes, name, includeEmpty_);
 }
 
-// What an edit of `kind` changes: nothing but the journal (a group's bounds, a marker), or the
-// bytes or BAM bit of `block` alone, which leave the current directory's entry count unless they
-// are a block of its chain. Every other edit may change its entries.
+// What an edit of `kind` changes: nothing but the journal (a group's bounds, a marker) or the BAM
+// (a block's bit, the blocks a BAM change saves first), which leave the current directory's entry
+// count, or the bytes of `block` alone, which leave it unless they are a block of its chain. Every
+// other edit may change its entries.
 bool Disk::keepsEntryCount(std::uint32_t kind, const track_sector_t& block) const {
-    if (kind == kUndoGroupStart || kind == kUndoGroupEnd || kind == kUndoMarker) return true;
-    if (kind != kUndoBytes && kind != kUndoToggleBlock && kind != kUndoBamSnapshot) return false;
-    return walks_.entryCount && !walks_.entryCount->holds(block);
+    if (!walks_.entryCount) return false;
+    switch (kind) {
+        case kUndoGroupStart:
+        case kUndoGroupEnd:
+        case kUndoMarker:
+        case kUndoToggleBlock:
+        case kUndoBamSnapshot: return true;
+        case kUndoBytes: return !countedChainHolds(block);
+        default: return false;
+    }
 }
 
 bool Disk::beginUndoGroup() { return pushUndoRecord(kUndoGroupStart, track_sector_t{}, 0); }

@@ -20,7 +20,8 @@ struct structure_block_t {
     block_role role = block_role::header;
 };
 
-// Structure walked as a chain from its first block.
+// Structure walked as a chain from its first block; a directory's from the block its header
+// (`start`) links to.
 struct structure_chain_t {
     track_sector_t start;
     walk_kind kind = walk_kind::file;

@@ -101,6 +101,8 @@ bool DiskD2M::startsWithHeader(std::uint8_t type, std::uint64_t startByte) const
 }
 
 block_range_fault DiskD2M::unreadHeaderFault(const cmd_partition_t& partition) const {
+    // A hard disk, and a floppy without error bytes, records no read.
+    if (!errorBytesLoaded()) return block_range_fault::none;
     for (const auto& [offset, fault] : headerBlocksOf(partition.type, partition.bytes()))
         if (errorByteMarksUnread(errorByteAt(partition.startByte() + offset))) return fault;
     return block_range_fault::none;

@@ -37,32 +37,6 @@ std::size_t mapOffset(std::uint64_t track) { return kMapBytes * (track % 8); }
 
 std::uint8_t sectorBit(std::uint64_t sector) { return static_cast<std::uint8_t>(0x80u >> (sector % 8)); }
 
-// A block that records itself as a subdirectory's header: the DOS version 'H', its own block.
-bool holdsOwnHeader(std::span<const std::uint8_t> bytes, const track_sector_t& block) {
-    return bytes.size() >= Disk::kBlockSize && bytes[2] == 'H' &&
-           makeBlock(bytes[kSelfAt], bytes[kSelfAt + 1]) == block;
-}
-
-// The roles of a directory's walk, where a block that holds a subdirectory's header is that
-// header, whether or not an entry the tree reached names it: no directory block records itself so.
-class HeadersEndDirectories final : public BlockRoles {
-public:
-    HeadersEndDirectories(const Disk& disk, const BlockRoles& roles) : disk_(disk), roles_(roles) {}
-
-    block_role blockRole(const track_sector_t& block, walk_kind kind) const override {
-        const block_role role = roles_.blockRole(block, kind);
-        const bool header = role == block_role::data && holdsOwnHeader(disk_.blockBytes(block), block);
-        return header ? block_role::header : role;
-    }
-    std::optional<structure_owner_t> structureOwner(const track_sector_t& block, walk_kind kind) const override {
-        return roles_.structureOwner(block, kind);
-    }
-
-private:
-    const Disk& disk_;
-    const BlockRoles& roles_;
-};
-
 }  // namespace
 
 DiskNP::DiskNP() : Disk(format_id::dnp) {
@@ -117,8 +91,9 @@ std::string DiskNP::typeWord(const dir_entry_t& entry) const {
     return Disk::typeWord(entry);
 }
 
-DirectoryListing DiskNP::readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const {
-    return Disk::readDirectory(directory, HeadersEndDirectories(*this, roles));
+// A subdirectory's header records the DOS version 'H' and its own block; no directory block does.
+bool DiskNP::headsDirectory(std::span<const std::uint8_t, kBlockSize> bytes, const track_sector_t& block) const {
+    return bytes[2] == 'H' && makeBlock(bytes[kSelfAt], bytes[kSelfAt + 1]) == block;
 }
 
 block_range_fault DiskNP::areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const {

@@ -36,8 +36,7 @@ public:
     bool createSubdirectory(std::uint64_t index, std::uint64_t blocks) override;
     // A subdirectory's header must be a block of the image and no enclosing directory's header.
     block_range_fault areaFault(const directory_handle_t& directory, const dir_entry_t& entry) const override;
-    // A directory's chain ends at a block that holds a subdirectory's header.
-    DirectoryListing readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const override;
+    bool headsDirectory(std::span<const std::uint8_t, kBlockSize> bytes, const track_sector_t& block) const override;
     // A directory header that links to no directory block: every directory has one.
     std::vector<std::string> directoryNotes(const directory_handle_t& directory) const override;
 
