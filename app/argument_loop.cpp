@@ -23,8 +23,8 @@ int ArgumentLoop::run(const std::vector<std::string>& arguments) {
     return reporter_.status();
 }
 
-void ArgumentLoop::openFile(const std::string& path) {
-    platter::opened_container_t opened = platter::openContainerArgument(path);
+void ArgumentLoop::openFile(const std::string& path, const platter::open_request_t& request) {
+    platter::opened_container_t opened = platter::openContainerArgument(path, request);
     if (opened.nothingToOpen && walking_) {
         for (const forge::message_t& message : opened.messages) reporter_.warning(message.text);
     } else {

@@ -11,10 +11,7 @@
 #include "app/file_arguments.hpp"
 #include "app/reporter.hpp"
 #include "forge/message.hpp"
-
-namespace platter {
-class Disk;
-}
+#include "platter/open/open_argument.hpp"
 
 namespace app {
 
@@ -46,7 +43,7 @@ public:
     int run(const std::vector<std::string>& arguments);
     // Opens the file as a container, reports why not, or hands the container on. A file that
     // holds nothing to open is an error when an argument names it, a warning when a walk finds it.
-    void openFile(const std::string& path);
+    void openFile(const std::string& path, const platter::open_request_t& request = {});
     // The same for standard input, read to its end.
     int openStandardInput();
     // Every file below the directory to onFile; a directory that cannot be opened is a warning.

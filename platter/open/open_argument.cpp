@@ -140,7 +140,13 @@ opened_container_t openContainerArgument(const std::string& path, const open_req
     opened_container_t result;
     const auto quoted = [&path] { return quotedFileName(path); };
     forge::HostFile file;
-    if (!(request.status ? file.open(path, *request.status) : file.open(path))) {
+    if (request.held && request.held->holds())
+        file = request.held->file();
+    else if (request.status)
+        file.open(path, *request.status);
+    else
+        file.open(path);
+    if (!file.isOpen()) {
         result.messages.push_back(error(quoted() + " could not be read"));
         return result;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forge/edit_lock.hpp"
 #include "forge/host_file.hpp"
 #include "forge/message.hpp"
 #include "platter/core/disk.hpp"
@@ -36,6 +37,8 @@ struct open_request_t {
     // Every byte will be read: the file is read in one call before it is identified, instead
     // of the bytes its detectors look at first and the rest on demand.
     bool readWhole = false;
+    // The edit that holds the file: the file is read through it, which records what is read.
+    forge::EditLock* held = nullptr;
 };
 
 // A host file named by a FILE argument.
