@@ -96,6 +96,7 @@ std::optional<save_failure_t> stage(const save_job_t& job, staged_file_t& staged
     staged.replaces = job.terms.name != save_name::pickedNew;
     staged.held = job.terms.held;
     staged.oldFile = job.existing && S_ISREG(job.existing->st_mode);
+    staged.ownsOld = staged.oldFile && (job.existing->st_uid == ::geteuid() || ::geteuid() == 0);
     staged.directory = staged.file.has_parent_path() ? staged.file.parent_path() : std::filesystem::path(".");
     if (!openTemporary(staged.file, staged.fresh, guard))
         return save_failure_t{false,

@@ -34,8 +34,9 @@ namespace forge {
 class EditLock;
 
 // Where a writer puts the content of the file being saved. The bytes reach the file in pieces
-// of kSavePiece bytes or more, whatever pieces the writer hands over.
-inline constexpr std::size_t kSavePiece = 256 * 1024;
+// of kSavePiece bytes or more (the last piece the rest), whatever pieces the writer hands over:
+// a piece of that size goes out as it is, smaller ones are gathered.
+inline constexpr std::size_t kSavePiece = 64 * 1024;
 
 class SaveSink {
 public:
@@ -92,10 +93,11 @@ struct file_to_save_t {
 // Several files, all or none: each goes to its temporary file first; only when every one of
 // them is written are the nodes among the targets written into, and then the files renamed
 // over theirs. A failure before the renames (a node's included) leaves every file as it was.
-// Until the last file is in place a copy of each old one stays beside it under a hidden name,
-// and a rename that fails puts back those already replaced; only a SIGKILL stops the renames
-// halfway, leaving some files new, some old (no name ever missing), and hidden copies of the
-// old and new ones.
+// Until the last file is in place each old one stays beside it under a hidden name (a second
+// link, or a copy where the saver could not remove a link or there are no hard links), and a
+// rename that fails puts back those already replaced; only a SIGKILL stops the renames halfway,
+// leaving some files new, some old (no name ever missing), and hidden copies of the old and new
+// ones.
 std::optional<save_failure_t> saveFiles(std::span<const file_to_save_t> files);
 
 }  // namespace forge

@@ -68,12 +68,8 @@ bool copyBytes(int from, int to) {
     }
 }
 
-// Keeps a copy of a set's old file under a hidden name until every new file is in place, so that
-// the new one is renamed straight over the old (the name is never missing) and the old one can be
-// put back where a later file fails. A copy, not a second link: it needs no hard links, and it is
-// the saver's own to remove (a link to another user's file in a sticky folder is not).
-bool keepOld(staged_file_t& file, TemporaryFileGuard& guard) {
-    if (!file.oldFile) return true;
+// A copy of a set's old file, under a hidden name.
+bool copyOld(staged_file_t& file, TemporaryFileGuard& guard) {
     const int from = ::open(file.file.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0) return false;
     struct stat old {};
@@ -89,6 +85,23 @@ bool keepOld(staged_file_t& file, TemporaryFileGuard& guard) {
     }
     guard.forget(copy.name);
     file.kept = copy.name;
+    return true;
+}
+
+// Keeps a set's old file under a hidden name until every new file is in place, so that the new
+// one is renamed straight over the old (the name is never missing) and the old one can be put
+// back where a later file fails: a second link to it where the saver may remove that link again
+// in any folder (its own file, or root's saving), else, and where the file system has no hard
+// links, a copy (parts are small), which is the saver's own to remove.
+bool keepOld(staged_file_t& file, TemporaryFileGuard& guard) {
+    if (!file.oldFile) return true;
+    if (file.ownsOld) {
+        file.kept = claimHiddenName(file.file, [&file](const std::string& name) {
+            return ::link(file.file.c_str(), name.c_str()) == 0;
+        });
+        if (file.kept.empty() && errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return false;
+    }
+    if (file.kept.empty() && !copyOld(file, guard)) return false;
     killPoint("kept");
     return true;
 }
@@ -132,7 +145,7 @@ std::string putBack(std::vector<staged_file_t>& staged) {
         }
         if (!file.placed) {
             if (::unlink(file.kept.c_str()) != 0)
-                left += "; a copy of the old '" + file.file.string() + "' is left as '" + file.kept + "'";
+                left += "; the old '" + file.file.string() + "' is also kept as '" + file.kept + "'";
         } else if (::rename(file.kept.c_str(), file.file.c_str()) != 0) {
             left += "; the old '" + file.file.string() + "' is kept as '" + file.kept + "'";
         }
@@ -211,7 +224,7 @@ std::optional<save_failure_t> placeAll(std::vector<staged_file_t>& staged, Tempo
     for (staged_file_t& file : staged) {
         std::string failure;
         if (set && !keepOld(file, guard))
-            failure = "could not keep a copy of the old '" + file.file.string() + "' until the set is written: " + reason();
+            failure = "could not keep the old '" + file.file.string() + "' until the set is written: " + reason();
         else if (!place(file))
             failure = placeFailure(file);
         if (!failure.empty()) {

@@ -33,9 +33,10 @@ struct staged_file_t {
     std::filesystem::path directory;  // the folder of `file`
     bool replaces = true;             // false: a name zt picked for a new file, which nothing may hold
     const EditLock* held = nullptr;   // the edit that read the target and holds it
-    bool oldFile = false;             // a regular file has the name: a set keeps a copy until it is placed
+    bool oldFile = false;             // a regular file has the name: a set keeps it until it is placed
+    bool ownsOld = false;             // the saver may remove a second link to that file in any folder
     temporary_file_t fresh;           // the new content
-    std::string kept;                 // a set's copy of the old file, until the set is in place
+    std::string kept;                 // a set's old file (a link or a copy), until the set is in place
     bool placed = false;              // renamed into its place
 };
 
@@ -55,8 +56,8 @@ void discardAll(std::vector<staged_file_t>& staged, TemporaryFileGuard& guard);
 
 // With SIGINT, SIGTERM, SIGHUP and SIGPIPE held: names every staged file, refuses the lot when a
 // target an edit holds is no longer what it read, then renames each into its place. A set keeps
-// a copy of each old file under a hidden name until every new one is in place, and puts the old
-// ones back when one cannot be placed. SIGKILL alone stops it halfway.
+// each old file under a hidden name until every new one is in place, and puts the old ones back
+// when one cannot be placed. SIGKILL alone stops it halfway.
 std::optional<save_failure_t> placeAll(std::vector<staged_file_t>& staged, TemporaryFileGuard& guard);
 
 }  // namespace forge
