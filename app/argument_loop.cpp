@@ -31,20 +31,14 @@ void ArgumentLoop::openFile(const std::string& path, const platter::open_request
         reporter_.report(opened.messages);
     }
     if (!opened.disk || !onContainer) return;
-    const std::string name = forge::fileName(path);
+    const std::string name = messageName ? messageName(path) : forge::fileName(path);
     reportDamage(reporter_, *opened.disk, name, directoryDamage);
     onContainer(*opened.disk, path);
     reportDamageFoundWhileReading(reporter_, *opened.disk, name);
 }
 
-int ArgumentLoop::openStandardInput() {
-    forge::file_t file;
-    if (std::optional<forge::ErrorCli> error = forge::readStdin(file)) {
-        forge::logError(error->printer);
-        reporter_.fail();
-        return 1;
-    }
-    platter::opened_container_t opened = platter::openStdinArgument(std::move(file.data));
+int ArgumentLoop::openStandardInput(std::vector<std::uint8_t> bytes) {
+    platter::opened_container_t opened = platter::openStdinArgument(std::move(bytes));
     reporter_.report(opened.messages);
     if (opened.disk && onContainer) {
         const std::string name(forge::kStdinName);

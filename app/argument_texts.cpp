@@ -31,6 +31,8 @@ std::string relativeLabel(const std::string& path) {
 
 }  // namespace
 
+std::string pathLabel(const std::string& path) { return g_option_relative.isSet() ? relativeLabel(path) : path; }
+
 void appendPathHeader(std::string& out, const std::string& path, std::string_view suffix) {
     if (g_option_xpath.isSet() || g_option_delim.isSet()) return;
     out += '\n';

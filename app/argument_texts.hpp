@@ -14,8 +14,9 @@
 
 namespace app {
 
-// "\n", then the path (relative to the current directory with --relative), the suffix and
-// "\n"; nothing with --Xpath or --delim.
+// The path as a path header shows it: relative to the current directory with --relative.
+std::string pathLabel(const std::string& path);
+// "\n", then the path's label, the suffix and "\n"; nothing with --Xpath or --delim.
 void appendPathHeader(std::string& out, const std::string& path, std::string_view suffix);
 // The same written to the stream at once.
 void printPathHeader(std::ostream& out, const std::string& path, std::string_view suffix);

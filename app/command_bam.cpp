@@ -1,6 +1,7 @@
 #include "app/command_bam.hpp"
 
 #include "app/argument_texts.hpp"
+#include "app/container_arguments.hpp"
 #include "app/options.hpp"
 #include "forge/files.hpp"
 #include "app/program_state.hpp"
@@ -38,8 +39,10 @@ int CommandBam::drawStandardInput(const forge::getopt::Getopt& getopt) {
         getopt.printTryHelp(std::cerr);
         return 1;
     }
+    std::optional<std::vector<std::uint8_t>> bytes = readStandardInputFor(getopt, "FILE", reporter_);
+    if (!bytes) return 1;
     printPathHeader(std::cout, std::string(forge::kStdinName), "");
-    return loop_.openStandardInput();
+    return loop_.openStandardInput(std::move(*bytes));
 }
 
 // A selector ends the run at once; every other failure is reported and the

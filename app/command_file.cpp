@@ -20,6 +20,7 @@ int CommandFile::run(forge::getopt::Getopt& getopt) {
         }
         nameWidth_ = forge::kStdinName.size();
         const bool described = readStandardInput(
+            getopt, "at least one FILE",
             [this](platter::ArgumentFile& file, const std::string& name) { return processFile(file, name); },
             reporter_);
         return described ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "app/argument_texts.hpp"
 #include "app/chain_stop_text.hpp"
+#include "app/container_arguments.hpp"
 #include "app/damage_report.hpp"
 #include "app/entry_read_report.hpp"
 #include "app/selection_report.hpp"
@@ -71,6 +72,8 @@ int CommandLs::run(forge::getopt::Getopt& getopt) {
     loop_.onFile = [this](const std::string& path) { listFile(path); };
     loop_.onDirectory = [this](const std::string& path, const FileHandler&) { listDirectory(path); };
     loop_.onContainer = [this](platter::Disk& disk, const std::string& name) { listContainer(disk, name); };
+    // Named as its listing's header names it: two images of one name in two folders are told apart.
+    loop_.messageName = pathLabel;
     loop_.afterArgument = [this] {
         for (const std::string& text : render_->selection.unmatchedNameWarnings()) reporter_.warning(text);
     };
@@ -174,8 +177,10 @@ int CommandLs::listStandardInput(const forge::getopt::Getopt& getopt) {
     if (forge::isTerminal(std::cin)) {
         return reportMissingFile(getopt);
     }
+    std::optional<std::vector<std::uint8_t>> bytes = readStandardInputFor(getopt, "at least one FILE", reporter_);
+    if (!bytes) return 1;
     render_->selection.parseSelection("*");
-    return loop_.openStandardInput();
+    return loop_.openStandardInput(std::move(*bytes));
 }
 
 // A selector that does not parse ends the run; every other failure is
@@ -238,7 +243,7 @@ bool CommandLs::applySelection(platter::Disk& disk, const platter::directory_han
 // or archive a selector descended into.
 bool CommandLs::processDisk(platter::Disk& disk, const std::string& path) {
     std::uint64_t count = 0;
-    const auto top = [&path] { return message_place_t(forge::fileName(path)); };
+    const auto top = [&path] { return message_place_t(pathLabel(path)); };
     if (!applySelection(disk, disk.currentDirectory(), top, true, count)) return false;
     platter::CbmSelection& selection = render_->selection;
     // A selector that matches nothing lists nothing, but "*" on an empty
@@ -416,7 +421,7 @@ void CommandLs::printNestingLine(std::uint64_t index, const platter::dir_entry_t
               << render_->entryNameText(entry, charset_, false) << "\"\n";
 }
 
-message_place_t CommandLs::deepPlace(const std::string& path) const { return {forge::fileName(path), within_}; }
+message_place_t CommandLs::deepPlace(const std::string& path) const { return {pathLabel(path), within_}; }
 
 std::string CommandLs::linePrefix() const { return std::string(depth_, ' ') + (depth_ != 0 ? "| " : ""); }
 }  // namespace app

@@ -13,8 +13,11 @@
 #include "forge/files.hpp"
 #include "forge/paths.hpp"
 #include "forge/save_file.hpp"
+#include "platter/core/area_fault_text.hpp"
 #include "platter/core/disk.hpp"
+#include "platter/core/tree_walk.hpp"
 #include "platter/open/open_argument.hpp"
+#include "platter/petscii/listed_name.hpp"
 #include "platter/petscii/text_to_petscii.hpp"
 
 namespace app {
@@ -71,6 +74,68 @@ platter::dir_entry_t CommandMerge::makeHeaderEntry(const std::string& path) {
     }
     return entry;
 }
+
+platter::dir_entry_t CommandMerge::makePartitionHeaderEntry(const platter::dir_entry_t& partition) {
+    platter::dir_entry_t entry = makeHeaderEntry("");
+    const auto name = partition.name();
+    // Already PETSCII; the shifted spaces that pad it read as spaces.
+    for (std::size_t i = 0; i < kHeaderPathLength; ++i)
+        entry.bytes[platter::dir_entry_t::kNameOffset + 2 + i] = name[i] == 0xA0 ? std::uint8_t{' '} : name[i];
+    return entry;
+}
+
+// The files of one image, as `ls -D` lists its directories: the top directory's, or each
+// partition's of a CMD floppy in the table's order (the system partition holds none). What a
+// directory holds besides files (a subdirectory, a 1581 partition) is named and left out.
+class CommandMerge::ImageFiles final : public platter::TreeVisitor {
+public:
+    ImageFiles(CommandMerge& merge, const std::string& path) : merge_(merge), path_(path) {}
+
+    bool failed = false;
+
+    bool entry(platter::Disk& disk, const platter::directory_handle_t& /*directory*/, std::uint64_t index,
+               const platter::dir_entry_t& entry) override {
+        // The walk opens each partition of a table.
+        if (disk.hasPartitionTable()) return !platter::isEmptyEntry(entry);
+        if (platter::isEmptyEntry(entry) || entry.isSplat() || entry.fileType() == platter::kTypeDel) return false;
+        if (const char* kind = containerKind(disk, entry)) {
+            merge_.reporter_.warning(entryText(index) + " is " + kind + ", not a file; skipped");
+        } else if (!merge_.mergeFile(disk, index, entry, place())) {
+            failed = true;
+            stop();
+        }
+        return false;
+    }
+    // A partition the table places where its kind cannot be: what it holds is not merged.
+    void refused(platter::Disk& /*disk*/, const platter::directory_handle_t& directory, std::uint64_t index,
+                 const platter::dir_entry_t& /*entry*/, platter::block_range_fault fault) override {
+        merge_.reporter_.warning(placeText(place()) + ": " +
+                                 platter::partitionFaultText(index, fault, directory.start.track) + "; skipped");
+        merge_.mergedInPart_ = true;
+    }
+    bool partition(platter::Disk& /*host*/, const platter::directory_handle_t& /*directory*/,
+                   std::uint64_t /*index*/, const platter::dir_entry_t& entry, platter::Disk& partition) override {
+        within_.push_back(platter::listedNameText(entry.name(), {}));
+        reportDamage(merge_.reporter_, partition, place());
+        if (!partition.damage().whole()) merge_.mergedInPart_ = true;
+        if (g_option_headers.isSet()) merge_.header_ = makePartitionHeaderEntry(entry);
+        return true;
+    }
+    void left(platter::Disk& /*disk*/, const platter::directory_handle_t& /*directory*/) override {
+        within_.pop_back();
+        merge_.header_.reset();
+    }
+
+private:
+    message_place_t place() const { return {path_, within_}; }
+    std::string entryText(std::uint64_t index) const {
+        return placeText(place()) + ": entry [" + std::to_string(index) + "]";
+    }
+
+    CommandMerge& merge_;
+    const std::string& path_;
+    std::vector<std::string> within_;  // the partition entered, as listed
+};
 
 int CommandMerge::run(forge::getopt::Getopt& getopt) {
     const std::vector<std::string>& arguments = getopt.positionalArguments();
@@ -139,37 +204,36 @@ bool CommandMerge::mergeImage(const std::string& path) {
 }
 
 bool CommandMerge::mergeFiles(platter::Disk& disk, const std::string& path) {
-    bool headed = !g_option_headers.isSet();
-    platter::dir_entry_t entry;
-    for (std::uint64_t index = 0; disk.getEntry(index, true, entry); ++index) {
-        if (platter::isEmptyEntry(entry) || entry.isSplat() || entry.fileType() == platter::kTypeDel) continue;
-        const std::string where = "'" + path + "': entry [" + std::to_string(index) + "]";
-        if (const char* kind = containerKind(disk, entry)) {
-            reporter_.warning(where + " is " + kind + ", not a file; skipped");
-            continue;
-        }
-        // Only whole files are merged: an entry without blocks (first track 0) as an empty one.
-        const platter::entry_read_t read = disk.readEntry(entry);
-        if (!read.whole()) {
-            const std::optional<std::string> problem = entryReadProblem(disk, read, index, disk.directoryStart().track);
-            reporter_.error(problem ? "'" + path + "': " + *problem : where + " could not be read",
-                            Reporter::kQuietErrors);
-            return false;
-        }
-        // Merged as read, but the GEOS Convert form cannot count all of a long record's blocks.
-        for (const std::string& warning : recordsCountedShortWarnings(read, entry, platter::Charset::upperGraphics)) {
-            reporter_.warning("'" + path + "': " + warning, Reporter::kQuietErrors);
-            mergedInPart_ = true;
-        }
-        if (!headed) {
-            headed = true;
-            if (!addMarker(makeSeparatorEntry()) || !addMarker(makeHeaderEntry(path)) ||
-                !addMarker(makeSeparatorEntry()))
-                return false;
-        }
-        if (!add(entry, read.bytes)) return false;
+    if (g_option_headers.isSet()) header_ = makeHeaderEntry(path);
+    ImageFiles files(*this, path);
+    platter::walkTree(disk, disk.root(), files);
+    header_.reset();
+    return !files.failed;
+}
+
+bool CommandMerge::mergeFile(platter::Disk& disk, std::uint64_t index, const platter::dir_entry_t& entry,
+                             const message_place_t& place) {
+    // Only whole files are merged: an entry without blocks (first track 0) as an empty one.
+    const platter::entry_read_t read = disk.readEntry(entry);
+    if (!read.whole()) {
+        const std::optional<std::string> problem = entryReadProblem(disk, read, index, disk.directoryStart().track);
+        reporter_.error(placeText(place) + ": " +
+                            (problem ? *problem : "entry [" + std::to_string(index) + "] could not be read"),
+                        Reporter::kQuietErrors);
+        return false;
     }
-    return true;
+    // Merged as read, but the GEOS Convert form cannot count all of a long record's blocks.
+    for (const std::string& warning : recordsCountedShortWarnings(read, entry, platter::Charset::upperGraphics)) {
+        reporter_.warning(placeText(place) + ": " + warning, Reporter::kQuietErrors);
+        mergedInPart_ = true;
+    }
+    // The header of the group goes before its first file.
+    if (header_) {
+        const platter::dir_entry_t header = *header_;
+        header_.reset();
+        if (!addMarker(makeSeparatorEntry()) || !addMarker(header) || !addMarker(makeSeparatorEntry())) return false;
+    }
+    return add(entry, read.bytes);
 }
 
 bool CommandMerge::add(const platter::dir_entry_t& entry, std::span<const std::uint8_t> data) {

@@ -48,6 +48,10 @@ int CommandUnar::run(forge::getopt::Getopt& getopt) {
     if (arguments.size() == 2) {
         if (reportNamelessOutput(getopt, arguments[1], "DISK")) return 1;
         const std::string& archive = arguments[0];
+        if (forge::isDirectory(archive)) {
+            reporter_.error("\"" + archive + "\" is a directory, not an archive.", Reporter::kQuietErrors);
+            return 1;
+        }
         if (!isFileArgument(archive)) {
             reporter_.error("could not find \"" + archive + "\" - does it exist?", Reporter::kQuietErrors);
             return 1;
@@ -60,13 +64,10 @@ int CommandUnar::run(forge::getopt::Getopt& getopt) {
     if (forge::isTerminal(std::cin)) return reportUsageError(getopt, "missing at least one of ARCHIVE or DISK.");
     if (arguments.empty()) return reportUsageError(getopt, "missing DISK");
     if (reportNamelessOutput(getopt, arguments[0], "DISK")) return 1;
-    forge::file_t file;
-    if (std::optional<forge::ErrorCli> error = forge::readStdin(file)) {
-        forge::logError(error->printer);
-        return 1;
-    }
+    std::optional<std::vector<std::uint8_t>> bytes = readStandardInputFor(getopt, "ARCHIVE", reporter_);
+    if (!bytes) return 1;
     std::string disk = arguments[0];
-    platter::ArgumentFile input(std::move(file.data));
+    platter::ArgumentFile input(std::move(*bytes));
     return expand(input, {}, disk);
 }
 

@@ -22,6 +22,7 @@
 #include "platter/open/open_argument.hpp"
 #include "platter/open/open_zipcode.hpp"
 #include "platter/open/zip6_set_image.hpp"
+#include "platter/petscii/zipcode_names.hpp"
 
 namespace app {
 
@@ -106,6 +107,18 @@ bool CommandUnzip::locateSet(const std::string& zipName) {
     name_ = forge::fileName(zipName);
     const auto found = std::count_if(set_.parts.begin(), set_.parts.end(),
                                      [](const platter::zipcode_part_t& part) { return !part.missing(); });
+    if (found == 0 && forge::isDirectory(zipName)) {
+        reporter_.error(inQuotes(zipName) + " is a directory, not a zipcode part.", Reporter::kQuietErrors);
+        return false;
+    }
+    // A file of another name (an image, a part renamed): its siblings are found by the name alone.
+    if (found == 0 && forge::exists(zipName) && !platter::zipcodePartName(name_)) {
+        reporter_.error(inQuotes(zipName) +
+                            " is not a zipcode part: a set's parts are named 1!NAME to 4!NAME (a six-part set's "
+                            "1!!NAME to 6!!NAME)",
+                        Reporter::kQuietErrors);
+        return false;
+    }
     if (found == 0) {
         const std::string firstPart = set_.directory + (set_.sixParts ? "1!!" : "1!") + set_.name;
         reporter_.error("can't find '" + zipName + "'; can't find file parts like " + inQuotes(firstPart),

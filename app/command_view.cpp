@@ -76,7 +76,7 @@ int CommandView::run(forge::getopt::Getopt& getopt) {
         if (forge::isTerminal(std::cin)) {
             return reportMissingFile(getopt);
         }
-        if (!readStandardInput(onBytes, reporter_)) reporter_.fail();
+        if (!readStandardInput(getopt, "at least one FILE", onBytes, reporter_)) reporter_.fail();
         return reporter_.status();
     }
     selection_.refuseKind(SelectorKind::DirectoryChain)

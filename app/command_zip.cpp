@@ -76,6 +76,10 @@ bool CommandZip::pack(const std::string& file, std::vector<std::vector<std::uint
         reporter_.error("could not find " + inQuotes(file) + " - does it exist?", Reporter::kQuietErrors);
         return false;
     }
+    if (forge::isDirectory(file)) {
+        reporter_.error(inQuotes(file) + " is a directory, not a disk image.", Reporter::kQuietErrors);
+        return false;
+    }
     const auto notRead = [&] {
         reporter_.error("failed to open/read " + inQuotes(file) + ".", Reporter::kQuietErrors);
         return false;

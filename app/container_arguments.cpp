@@ -1,5 +1,6 @@
 #include "app/container_arguments.hpp"
 
+#include "app/argument_texts.hpp"
 #include "forge/log.hpp"
 #include "forge/paths.hpp"
 
@@ -28,15 +29,28 @@ bool openFileArgument(const std::string& path, platter::ArgumentFile& file, Repo
     return false;
 }
 
-bool readStandardInput(const FileBytesCallback& callback, Reporter& reporter) {
+std::optional<std::vector<std::uint8_t>> readStandardInputFor(const forge::getopt::Getopt& getopt,
+                                                              std::string_view argument, Reporter& reporter) {
     forge::file_t file;
     if (std::optional<forge::ErrorCli> error = forge::readStdin(file)) {
         forge::logError(error->printer);
         reporter.fail();
-        return false;
+        return std::nullopt;
     }
-    platter::ArgumentFile bytes(std::move(file.data));
-    return callback(bytes, std::string(forge::kStdinName)) == 0;
+    if (file.data.empty()) {
+        reportUsageError(getopt, "missing " + std::string(argument) + ": standard input, read in its place, is empty.");
+        reporter.fail();
+        return std::nullopt;
+    }
+    return std::move(file.data);
+}
+
+bool readStandardInput(const forge::getopt::Getopt& getopt, std::string_view argument,
+                       const FileBytesCallback& callback, Reporter& reporter) {
+    std::optional<std::vector<std::uint8_t>> bytes = readStandardInputFor(getopt, argument, reporter);
+    if (!bytes) return false;
+    platter::ArgumentFile file(std::move(*bytes));
+    return callback(file, std::string(forge::kStdinName)) == 0;
 }
 
 std::string notReadText(forge::read_status status, const std::string& path) {

@@ -4,10 +4,15 @@
 
 #include "app/reporter.hpp"
 #include "forge/files.hpp"
+#include "forge/getopt.hpp"
 #include "platter/open/argument_file.hpp"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -29,9 +34,15 @@ bool openFileArgument(const std::string& path, platter::ArgumentFile& file, Repo
 // -qqq, a stream larger than any whole read the message that says so.
 bool checkReadable(const std::string& path, const FileBytesCallback& callback, Reporter& reporter);
 
-// Reads standard input to its end as the file "{data from stdin}"; true when
-// the callback returned 0.
-bool readStandardInput(const FileBytesCallback& callback, Reporter& reporter);
+// Standard input read to its end in place of the missing `argument` ("at least one FILE",
+// "ARCHIVE"); nothing after the read's own error, or after a usage error naming the argument when
+// standard input holds no byte (a script's /dev/null, where the argument was forgotten).
+std::optional<std::vector<std::uint8_t>> readStandardInputFor(const forge::getopt::Getopt& getopt,
+                                                              std::string_view argument, Reporter& reporter);
+
+// Reads standard input so, as the file "{data from stdin}"; true when the callback returned 0.
+bool readStandardInput(const forge::getopt::Getopt& getopt, std::string_view argument,
+                       const FileBytesCallback& callback, Reporter& reporter);
 
 // "'<name>' could not be read", or for tooLarge that it is larger than any whole read, of the
 // file name of `path`.

@@ -103,13 +103,14 @@ void RenderColumns::appendField(std::string& out, std::int32_t id, const listed_
             appendAttributes(out, foreground(7));
             out += path();
             break;
+        // A hash stands for the file's bytes only where they were all read.
         case kFieldXxh32:
             appendAttributes(out, foreground(7));
-            out += hashNotation(listed.xxh32);
+            if (listed.whole) out += hashNotation(listed.xxh32);
             break;
         case kFieldXxh3:
             appendAttributes(out, foreground(7));
-            out += hashNotation(listed.xxh3);
+            if (listed.whole) out += hashNotation(listed.xxh3);
             break;
         case kFieldChain: out += chainText(listed.blocks); break;
         case kFieldFfid: out += listed.description; break;

@@ -1,5 +1,6 @@
 #include "app/listing_delimited.hpp"
 
+#include "app/argument_texts.hpp"
 #include "app/listing_fields.hpp"
 #include "forge/numbers.hpp"
 #include "forge/strings.hpp"
@@ -16,9 +17,6 @@ RenderDelimited::RenderDelimited(const std::string& delimiter)
 entry_needs_t RenderDelimited::needs() const {
     entry_needs_t needs = Render::needs();
     needs.nameColour = false;
-    needs.blocks = false;
-    needs.description = false;
-    needs.data = needs.hashes || hasField(kFieldBytes) || hasField(kFieldAddr);
     return needs;
 }
 
@@ -73,14 +71,15 @@ void RenderDelimited::appendField(std::string& out, std::int32_t id, const liste
             break;
         case kFieldFile: out += path(); break;
         case kFieldXxh32:
-            if (listed.dataRead) out += hashNotation(listed.xxh32);
+            if (listed.whole) out += hashNotation(listed.xxh32);
             break;
         case kFieldXxh3:
-            if (listed.dataRead) out += hashNotation(listed.xxh3);
+            if (listed.whole) out += hashNotation(listed.xxh3);
             break;
-        default:
-            // The chain and ffid columns stay empty in this form.
-            break;
+        // One field each, whatever the delimiter: the chain holds commas, a description any text.
+        case kFieldChain: out += platter::csvQuoted(chainText(listed.blocks)); break;
+        case kFieldFfid: out += platter::csvQuoted(listed.description); break;
+        default: break;
     }
 }
 

@@ -16,7 +16,7 @@ public:
     void renderListing(platter::Disk& disk, const std::string& prefix) override;
 
 protected:
-    // No colour, chain or description in this form.
+    // No colour in this form.
     entry_needs_t needs() const override;
 
 private:

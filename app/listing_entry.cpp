@@ -68,7 +68,8 @@ void gatherEntry(listed_entry_t& listed, const platter::Disk& disk, const platte
         // What a file cut short holds is listed as what it holds; one whose chain stopped early
         // (it turns back or leaves) is listed as unreadable, with a warning where it stopped.
         const platter::entry_read_t read = disk.readEntry(directory, entry, take, blocks);
-        listed.dataRead = read.whole() || (read.outcome == platter::read_outcome::cutShort && read.stop.whole());
+        listed.whole = read.whole();
+        listed.dataRead = listed.whole || (read.outcome == platter::read_outcome::cutShort && read.stop.whole());
         listed.size = listed.dataRead ? read.size() : 0;
         listed.chainStop = read.stop;
         listed.sideSectors = read.sideSectors;
@@ -86,7 +87,9 @@ void gatherEntry(listed_entry_t& listed, const platter::Disk& disk, const platte
         listed.xxh32 = facts.xxh32();
         listed.xxh3 = facts.xxh3();
     }
-    if (needs.description) listed.description = platter::fileid::describe(platter::fileid::FileBytes(kept));
+    // A file whose data could not be read is described as nothing, not as an empty file.
+    if (needs.description && listed.dataRead)
+        listed.description = platter::fileid::describe(platter::fileid::FileBytes(kept));
     if (needs.nameColour) listed.nameColour = nameColour(disk, listed);
 }
 

@@ -36,11 +36,12 @@ struct listed_entry_t {
     platter::dir_entry_t entry;
     platter::listing_line_t line;  // blocks, name, flags and type word, as every listing shows them
     bool dataRead = false;         // the entry was read: the file, or the part its size names
+    bool whole = false;            // that read gave every byte of the file
     std::uint64_t size = 0;        // the bytes that read gave
     std::uint64_t dataLength = 0;  // bytes kept of that read (0 when the listing needs none)
     bool hasLoadAddress = false;   // the data has at least 2 bytes
     std::uint16_t loadAddress = 0;
-    std::uint32_t xxh32 = 0;  // of the data, of empty input when none was read
+    std::uint32_t xxh32 = 0;  // of the data, when the read was whole
     std::uint64_t xxh3 = 0;
     std::string description;
     std::vector<platter::track_sector_t> blocks;

@@ -45,8 +45,7 @@ bool FileDataProvider::attach(forge::HostFile&& file, std::string name) {
     buffer_t data;
     if (!file.isRegular() || !allocate(file.size(), data)) return false;
     try {
-        loaded_.assign(static_cast<std::size_t>(blocksOf(file.size())), false);
-        unloaded_ = loaded_.size();
+        loaded_.reset(blocksOf(file.size()), false);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -66,7 +65,7 @@ void FileDataProvider::setSize(std::uint64_t bytes) {
     for (std::uint64_t block = 0; block < blocksOf(kept); ++block) {
         const std::uint64_t at = block * kBlock;
         const std::uint64_t length = std::min(kBlock, kept - at);
-        if (loaded_[block])
+        if (loaded_.has(block))
             std::copy_n(data_.get() + at, length, data.get() + at);
         else
             std::fill_n(data.get() + at, length, 0);
@@ -74,8 +73,7 @@ void FileDataProvider::setSize(std::uint64_t bytes) {
     std::fill_n(data.get() + kept, bytes - kept, 0);
     data_ = std::move(data);
     size_ = bytes;
-    loaded_.assign(static_cast<std::size_t>(blocksOf(bytes)), true);
-    unloaded_ = 0;
+    loaded_.reset(blocksOf(bytes), true);
 }
 
 bool FileDataProvider::assign(std::span<const std::uint8_t> data) {
@@ -84,8 +82,7 @@ bool FileDataProvider::assign(std::span<const std::uint8_t> data) {
     std::copy(data.begin(), data.end(), copy.get());
     data_ = std::move(copy);
     size_ = data.size();
-    loaded_.assign(static_cast<std::size_t>(blocksOf(size_)), true);
-    unloaded_ = 0;
+    loaded_.reset(blocksOf(size_), true);
     return true;
 }
 
@@ -118,7 +115,7 @@ bool FileDataProvider::isRangeReadable(std::uint64_t offset, std::uint64_t lengt
 bool FileDataProvider::copyBytes(std::uint64_t offset, std::span<std::uint8_t> out) {
     if (offset > size_ || out.size() > size_ - offset) return false;
     const std::uint64_t end = offset + out.size();
-    const auto held = [this](std::uint64_t at) { return unloaded_ == 0 || loaded_[static_cast<std::size_t>(at / kBlock)]; };
+    const auto held = [this](std::uint64_t at) { return loaded_.has(at / kBlock); };
     for (std::uint64_t at = offset; at < end;) {
         // The run of blocks from `at` that are all in the buffer, or all not.
         const bool inBuffer = held(at);
@@ -137,22 +134,20 @@ bool FileDataProvider::copyBytes(std::uint64_t offset, std::span<std::uint8_t> o
     return true;
 }
 
-std::size_t FileDataProvider::loadedBlockCount() const {
-    return static_cast<std::size_t>(std::count(loaded_.begin(), loaded_.end(), true));
-}
+std::size_t FileDataProvider::loadedBlockCount() const { return static_cast<std::size_t>(loaded_.count()); }
 
-bool FileDataProvider::fetch(std::uint64_t first, std::uint64_t end) {
-    if (unloaded_ == 0) return true;
+bool FileDataProvider::fetchMissing(std::uint64_t first, std::uint64_t end) {
+    const std::uint64_t blocks = blocksOf(size_);
     for (std::uint64_t block = first; block < end;) {
-        if (loaded_[block]) {
+        if (loaded_.has(block)) {
             ++block;
             continue;
         }
         // At least the read-ahead's blocks at once.
-        const std::uint64_t limit = std::min<std::uint64_t>(loaded_.size(), std::max(end, block + readAhead_));
+        const std::uint64_t limit = std::min<std::uint64_t>(blocks, std::max(end, block + readAhead_));
         // Nothing read yet: every block up to the limit is to be read.
-        std::uint64_t run = unloaded_ == loaded_.size() ? limit : block + 1;
-        while (run < limit && !loaded_[run]) ++run;
+        std::uint64_t run = loaded_.none() ? limit : block + 1;
+        while (run < limit && !loaded_.has(run)) ++run;
         const std::uint64_t at = block * kBlock;
         const std::uint64_t length = std::min(run * kBlock, size_) - at;
         const std::int64_t got = file_.isOpen() ? file_.readAt(at, {data_.get() + at, static_cast<std::size_t>(length)}) : -1;
@@ -161,9 +156,7 @@ bool FileDataProvider::fetch(std::uint64_t first, std::uint64_t end) {
             readFailed_ = true;
             return false;
         }
-        unloaded_ -= run - block;
-        std::fill(loaded_.begin() + static_cast<std::ptrdiff_t>(block), loaded_.begin() + static_cast<std::ptrdiff_t>(run),
-                  true);
+        loaded_.mark(block, run);
         block = run;
     }
     return true;

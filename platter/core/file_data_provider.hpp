@@ -1,17 +1,18 @@
 #pragma once
 
 #include "platter/core/data_provider.hpp"
+#include "platter/core/loaded_blocks.hpp"
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 #include "forge/host_file.hpp"
 
 namespace platter {
 
 // The bytes of a host file, read (pread) when first asked for, a run of 256-byte blocks at a
-// time, into a buffer of the file's size whose untouched pages cost nothing. The image edits
+// time, into a buffer of the file's size whose untouched pages cost nothing; which blocks it
+// holds costs what was read, not the file's size. The image edits
 // blocks in that buffer; saving writes the whole image as ever. A file that has lost bytes it
 // held when opened leaves those blocks unreadable and says so through readFailed().
 class FileDataProvider : public DataProvider {
@@ -59,14 +60,14 @@ private:
     using buffer_t = std::unique_ptr<std::uint8_t[], release_t>;
 
     // Reads the blocks first..end-1 that are not in the buffer yet.
-    bool fetch(std::uint64_t first, std::uint64_t end);
+    bool fetch(std::uint64_t first, std::uint64_t end) { return loaded_.holds(first, end) || fetchMissing(first, end); }
+    bool fetchMissing(std::uint64_t first, std::uint64_t end);
     bool allocate(std::uint64_t bytes, buffer_t& out);
 
     forge::HostFile file_;
     buffer_t data_;
     std::uint64_t size_ = 0;
-    std::vector<bool> loaded_;
-    std::size_t unloaded_ = 0;  // blocks still to read: none, and every fetch is done
+    LoadedBlocks loaded_;  // all: every fetch is done
     bool readFailed_ = false;
     std::uint64_t readAhead_ = 16;
 };

@@ -7,6 +7,7 @@
 #include "platter/fileid/picture_detectors.hpp"
 #include "platter/fileid/program_detectors.hpp"
 #include "platter/fileid/text_classifier.hpp"
+#include "platter/fileid/type_ids.hpp"
 
 namespace platter::fileid {
 
@@ -259,6 +260,11 @@ constexpr type_category_t kCategories[] = {
 }  // namespace
 
 constexpr std::span<const file_type_record_t> g_file_types{kFileTypes};
+constexpr std::span<const file_type_record_t> g_container_types{kFileTypes, [] {
+    std::size_t rows = 0;
+    while (kFileTypes[rows].id != type_id::sidplayer) ++rows;
+    return rows;
+}()};
 constexpr std::span<const type_category_t> g_type_categories{kCategories};
 
 }  // namespace platter::fileid

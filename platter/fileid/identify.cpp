@@ -13,11 +13,9 @@ bool fitsSizeLimits(const file_type_record_t& record, std::uint64_t size) {
     return record.minSize <= size && size <= record.maxSize;
 }
 
-}  // namespace
-
-std::vector<file_traits_t> identify(const FileBytes& data) {
+std::vector<file_traits_t> walk(const FileBytes& data, std::span<const file_type_record_t> records) {
     std::vector<file_traits_t> results;
-    for (const auto& record : g_file_types) {
+    for (const auto& record : records) {
         if (record.detector == nullptr) continue;
         // The text classifier only speaks for data nothing else recognised.
         if (record.id == type_id::data && !results.empty()) continue;
@@ -31,6 +29,12 @@ std::vector<file_traits_t> identify(const FileBytes& data) {
     if (results.empty()) results.push_back(g_unknown_traits);
     return results;
 }
+
+}  // namespace
+
+std::vector<file_traits_t> identify(const FileBytes& data) { return walk(data, g_file_types); }
+
+std::vector<file_traits_t> identifyContainer(const FileBytes& data) { return walk(data, g_container_types); }
 
 std::vector<file_traits_t> identifyAs(const FileBytes& data, std::uint32_t type, bool allDescendants) {
     file_traits_t error = detectError(data);

@@ -13,6 +13,9 @@ namespace platter::fileid {
 // result when nothing matches). Callers act on the first result. Only the bytes the
 // detectors look at are read of data from a ByteSource.
 std::vector<file_traits_t> identify(const FileBytes& data);
+// The same walk over the rows that can name a container kind alone (g_container_types), for a
+// file whose bytes hold a container no detector names: what its content is never stands for it.
+std::vector<file_traits_t> identifyContainer(const FileBytes& data);
 
 // Identification restricted to one type (and, with allDescendants, its variants);
 // no size limits and no stop rule. Never empty.

@@ -17,7 +17,6 @@ struct text_counts_t {
     std::uint64_t lf = 0;
     std::uint64_t crlf = 0;
     std::uint64_t lower = 0;
-    std::uint64_t upper = 0;
     std::uint64_t petsciiLetters = 0;
 
     std::uint64_t lineEnds() const { return cr + lf + crlf; }
@@ -60,7 +59,6 @@ private:
 
     static bool isControl(std::uint8_t byte) { return byte < 28 && byte != 5 && byte != 9 && byte != 10 && byte != 13; }
     static bool isLower(std::uint8_t byte) { return static_cast<std::uint8_t>(byte - 'a') < 26; }
-    static bool isUpper(std::uint8_t byte) { return static_cast<std::uint8_t>(byte - 'A') < 26; }
     static bool isPetsciiLetter(std::uint8_t byte) { return static_cast<std::uint8_t>(byte - 0xC1) < 26; }
 
     static void countBytes(std::span<const std::uint8_t> bytes, bool& crPending, bool& quoted, text_counts_t& counts) {
@@ -85,8 +83,6 @@ private:
                 if (quoted) ++counts.quotedControl;
             } else if (isLower(byte)) {
                 ++counts.lower;
-            } else if (isUpper(byte)) {
-                ++counts.upper;
             } else if (isPetsciiLetter(byte)) {
                 ++counts.petsciiLetters;
             }
@@ -94,30 +90,21 @@ private:
     }
 
     // Counts a run that holds no quote and no line end; false, counting nothing, for one that does.
-    // Each count is a sum of one comparison a byte, which the compiler does many bytes at a time.
+    // Each count is a sum of one test a byte, which the compiler does many bytes at a time.
     static bool countPlainRun(std::span<const std::uint8_t, kRunBytes> run, bool quoted, text_counts_t& counts) {
-        std::uint8_t below28 = 0, fives = 0, tabs = 0, lfs = 0, crs = 0, quotes = 0, lower = 0, upper = 0, petscii = 0;
-        const auto tally = [](std::uint8_t& count, bool counted) {
-            count = static_cast<std::uint8_t>(count + counted);
-        };
+        std::uint8_t control = 0, breaks = 0, lower = 0, petscii = 0;
+        const auto tally = [](std::uint8_t& count, int counted) { count = static_cast<std::uint8_t>(count + counted); };
         for (const std::uint8_t byte : run) {
-            tally(below28, byte < 28);
-            tally(fives, byte == 5);
-            tally(tabs, byte == 9);
-            tally(lfs, byte == 10);
-            tally(crs, byte == 13);
-            tally(quotes, byte == '"');
+            tally(control, (byte < 28) - (byte == 5) - (byte == 9));
+            tally(breaks, (byte == 10) + (byte == 13) + (byte == '"'));
             tally(lower, isLower(byte));
-            tally(upper, isUpper(byte));
             tally(petscii, isPetsciiLetter(byte));
         }
-        if ((lfs | crs | quotes) != 0) return false;
-        const std::uint64_t control = std::uint64_t{below28} - fives - tabs;
+        if (breaks != 0) return false;
         counts.size += run.size();
         counts.control += control;
         if (quoted) counts.quotedControl += control;
         counts.lower += lower;
-        counts.upper += upper;
         counts.petsciiLetters += petscii;
         return true;
     }

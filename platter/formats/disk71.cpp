@@ -40,6 +40,10 @@ std::uint64_t Disk71::sectorsOnSide(std::uint64_t track) {
     return sectorsOnTrack(track > kSideTracks ? track - kSideTracks : track);
 }
 
+bool Disk71::isDoubleSidedHeader(std::span<const std::uint8_t> block) {
+    return isHeaderBlock(block) && (block[3] & kDoubleSided) != 0;
+}
+
 bool Disk71::usesSecondSide(std::span<const std::uint8_t> header) {
     if (header.size() < kBlockSize || (header[3] & kDoubleSided) == 0) return false;
     bool used = false;

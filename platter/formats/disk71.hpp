@@ -36,6 +36,9 @@ public:
 
     // Sectors of a track of either side (0 outside 1-70).
     static std::uint64_t sectorsOnSide(std::uint64_t track);
+    // Whether a block is a header block (18/0) with the double-sided flag set: a 1571's of both
+    // sides, not a 1541's.
+    static bool isDoubleSidedHeader(std::span<const std::uint8_t> block);
     // Whether a header block (18/0) is a 1571's of both sides with blocks of the second side in
     // use: the double-sided flag set, each free count of the second side within its track, and
     // one of them below it (track 53 aside, which holds that side's maps). A second side wholly

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,11 +148,12 @@ std::uint64_t DiskNP::blocksFree() const {
             if (!bam || track % 8 == 0) bam = blockData(mapBlock(track));
             if (!bam) return std::uint64_t{0};
             const std::uint8_t* map = bam + mapOffset(track);
-            // A set bit is a free block, counted four bytes at a time.
-            for (std::uint64_t k = 0; k < kMapBytes; k += 4) {
-                const std::uint32_t bits = std::uint32_t{map[k]} | std::uint32_t{map[k + 1]} << 8 |
-                                           std::uint32_t{map[k + 2]} << 16 | std::uint32_t{map[k + 3]} << 24;
-                free += static_cast<std::uint64_t>(forge::bitCount(bits));
+            // A set bit is a free block, counted eight bytes at a time; a wholly free run, as most
+            // of a large image's are, at once.
+            for (std::uint64_t k = 0; k < kMapBytes; k += 8) {
+                std::uint64_t bits;
+                std::memcpy(&bits, map + k, sizeof bits);
+                free += bits == ~std::uint64_t{0} ? 64 : static_cast<std::uint64_t>(forge::bitCount64(bits));
             }
         }
         return free;

@@ -30,8 +30,8 @@ format_id largerKindOfHeader(format_id identified, const FileBlockReader& read) 
 // size alone is no image of that kind without it; the others are named by what they hold.
 bool holdsBamOf(format_id kind, const FileBlockReader& read) {
     switch (kind) {
-        case format_id::d64:
-        case format_id::d71: return Disk41::isHeaderBlock(read(d64HeaderOffset()));
+        case format_id::d64: return Disk41::isHeaderBlock(read(d64HeaderOffset()));
+        case format_id::d71: return Disk71::isDoubleSidedHeader(read(d64HeaderOffset()));
         case format_id::d80:
         case format_id::d82: return Disk80::namesFirstTracks(read(Disk80::offsetOf(makeBlock(Disk80::kBamTrack, 0))));
         case format_id::d81: {
@@ -59,20 +59,13 @@ bool isBlockImageKind(format_id kind) {
     }
 }
 
-// Whether an image of kind `host` may begin with a whole image of kind `kind`: a CMD image's
-// first partition, so the smaller kind's BAM there says nothing.
-bool mayBeginWith(format_id host, format_id kind) {
-    const bool cmd = host == format_id::d1m || host == format_id::d2m || host == format_id::d4m;
-    return cmd && (kind == format_id::d64 || kind == format_id::d71 || kind == format_id::d81);
-}
-
 }  // namespace
 
 format_id kindNamedByHeader(format_id identified, const FileBlockReader& read, format_id named) {
     const format_id byHeader = largerKindOfHeader(identified, read);
     if (byHeader != identified || named == identified || !isBlockImageKind(named) || !isBlockImageKind(identified))
         return byHeader;
-    return mayBeginWith(named, identified) || !holdsBamOf(identified, read) ? named : identified;
+    return holdsBamOf(identified, read) ? identified : named;
 }
 
 format_id kindNamedByHeader(format_id identified, std::span<const std::uint8_t> file, format_id named) {

@@ -18,8 +18,8 @@ using FileBlockReader = std::function<std::span<const std::uint8_t>(std::uint64_
 // with blocks of the second side in use, is a D71, an 8050 image whose BAM covers the 8250's
 // tracks and uses some of its second side a D82), or the image kind its extension names (`named`, none without one)
 // where the file lacks the header and BAM of the identified kind (a D81 cut to a D64's size
-// has no BAM on 18/0) or where an image of `named` may begin with one of the identified kind
-// (a CMD image with its first partition).
+// has no BAM on 18/0). A file that holds them is the identified kind whatever its name: a D64
+// written under a CMD image's name is a D64, not a CMD image cut to its first partition.
 format_id kindNamedByHeader(format_id identified, const FileBlockReader& read, format_id named = format_id::none);
 // The same for a file held whole in `file`.
 format_id kindNamedByHeader(format_id identified, std::span<const std::uint8_t> file,

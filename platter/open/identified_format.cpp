@@ -7,6 +7,7 @@
 #include "platter/fileid/format_for_type.hpp"
 #include "platter/fileid/identify.hpp"
 #include "platter/fileid/type_ids.hpp"
+#include "platter/formats/disk_np.hpp"
 
 namespace platter {
 
@@ -22,6 +23,18 @@ format_id extensionKind(std::string_view path) {
 std::uint32_t firstIdentifiedType(const fileid::FileBytes& bytes) {
     const std::uint32_t type = fileid::identify(bytes).front().type;
     return type == fileid::type_id::unknown ? 0 : type;
+}
+
+std::uint32_t typeToOpen(const fileid::FileBytes& bytes) {
+    if (!holdsNativePartition(bytes)) return firstIdentifiedType(bytes);
+    const std::uint32_t type = fileid::identifyContainer(bytes).front().type;
+    return type == fileid::type_id::unknown ? 0 : type;
+}
+
+bool holdsNativePartition(const fileid::FileBytes& bytes) {
+    const std::uint64_t size = bytes.size();
+    return size != 0 && size % DiskNP::kTrackBytes == 0 && size <= DiskNP::kMaxTracks * DiskNP::kTrackBytes &&
+           DiskNP::isBamHead(bytes.subspan(DiskNP::kBamHeadAt, Disk::kBlockSize));
 }
 
 bool isNamedType(std::uint32_t type) {
@@ -44,6 +57,11 @@ format_id formatOfIdentified(std::uint32_t type, const fileid::FileBytes& bytes,
             return block.size() == Disk::kBlockSize ? block : std::span<const std::uint8_t>();
         },
         named);
+}
+
+format_id formatOfUnnamed(const fileid::FileBytes& bytes, const container_format_t* byExtension) {
+    if (holdsNativePartition(bytes)) return format_id::dnp;
+    return byExtension ? byExtension->id : format_id::none;
 }
 
 }  // namespace platter

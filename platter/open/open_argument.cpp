@@ -49,10 +49,13 @@ forge::message_t nothingToOpen(const opened_container_t& result, std::size_t siz
     return error(name + " not ID'd as a supported format");
 }
 
-// A file that identification named as no container kind, or did not name, opened by its extension.
-forge::message_t openedByExtension(std::uint32_t type, const container_format_t& row, const std::string& name) {
+// A file that identification named as no container kind, or did not name, opened by its extension
+// or, where that names another kind, by the header it holds.
+forge::message_t openedUnnamed(std::uint32_t type, const container_format_t& row, bool byExtension,
+                               const std::string& name) {
     const std::string identified = isNamedType(type) ? fileid::typeName(type) + "," : "not ID'd;";
-    return notice(name + ": " + identified + " opened by its extension as " + std::string(row.name));
+    return notice(name + ": " + identified + " opened by its " + (byExtension ? "extension" : "header") + " as " +
+                  std::string(row.name));
 }
 
 // The identified kinds built over the file's provider, which reads their blocks when they are first
@@ -95,27 +98,32 @@ opened_container_t openIdentified(const std::string& path, ArgumentFile file, st
     }
     std::vector<std::uint8_t> bytes;
     if (result.format == format_id::none) {
-        // What identification does not name opens by the extension, and says so.
-        const container_format_t* row = byExtension;
-        if (size == 0 || !row || !opensAsContainer(*row)) {
+        // What identification does not name opens as the kind its header holds or its extension
+        // names, and says so.
+        const format_id unnamed = size == 0 ? format_id::none : formatOfUnnamed(file.bytes(), byExtension);
+        const container_format_t* row = byExtension && byExtension->id == unnamed ? byExtension : formatById(unnamed);
+        if (!row || !opensAsContainer(*row)) {
             result.nothingToOpen = true;
             result.messages.push_back(nothingToOpen(result, size, quoted()));
             return result;
         }
-        // A kind that reads its blocks on demand opens the path, without the bytes.
+        // An image read on demand is built over the provider identification read through, so
+        // that no block is read twice; a kind built from its bytes reads them whole.
+        const bool overProvider = row->readsOnDemand && !skipsIdentification(*row) && file.provider();
         if (const forge::read_status status = row->readsOnDemand ? forge::read_status::read : file.takeAll(bytes);
             status != forge::read_status::read) {
             result.messages.push_back(notRead(status, path));
             return result;
         }
-        open_result_t opened = openByExtension(path, std::move(bytes));
+        open_result_t opened = overProvider ? openImageOver(row->id, path, file.releaseProvider(), true)
+                                            : openAsKind(row->id, path, std::move(bytes));
         result.disk = std::move(opened.disk);
         if (!result.disk) {
             result.messages.push_back(notOpened(row->id, opened, quoted()));
             return result;
         }
         result.format = row->id;
-        result.messages.push_back(openedByExtension(type, *row, quoted()));
+        result.messages.push_back(openedUnnamed(type, *row, row == byExtension, quoted()));
         return result;
     }
     if (const forge::read_status status = file.takeAll(bytes); status != forge::read_status::read) {
@@ -150,24 +158,27 @@ opened_container_t openContainerArgument(const std::string& path, const open_req
         result.messages.push_back(error(quoted() + " could not be read"));
         return result;
     }
-    // A kind that reads its blocks on demand is never read whole.
     const container_format_t* byExtension = formatByExtension(forge::fileExtension(path));
-    if (const container_format_t* row = byExtension; row && row->readsOnDemand && file.isRegular()) {
-        open_result_t opened = openAsKind(row->id, path, {});
+    if (byExtension && skipsIdentification(*byExtension) && file.isRegular()) {
         result.read = true;
-        result.format = row->id;
-        result.disk = std::move(opened.disk);
-        if (!result.disk) {
-            result.messages.push_back(notOpened(row->id, opened, quoted()));
+        if (file.size() == 0) {
+            result.nothingToOpen = true;
+            result.messages.push_back(nothingToOpen(result, 0, quoted()));
             return result;
         }
-        // Identification names neither kind: it opened by its extension, as any such file does.
-        result.messages.push_back(openedByExtension(0, *row, quoted()));
+        open_result_t opened = openAsKind(byExtension->id, path, {});
+        result.format = byExtension->id;
+        result.disk = std::move(opened.disk);
+        if (!result.disk) {
+            result.messages.push_back(notOpened(byExtension->id, opened, quoted()));
+            return result;
+        }
+        result.messages.push_back(notice(quoted() + ": opened by its extension as " + std::string(byExtension->name)));
         return result;
     }
-    // No other kind comes near this size; a larger file (a sparse one of many gigabytes named
-    // .d64) is refused before a byte of it is read.
-    if (file.isRegular() && file.size() > forge::kLargestWholeRead) {
+    // No kind but those read on demand comes near this size; a larger file (a sparse one of many
+    // gigabytes named .d64) is refused before a byte of it is read.
+    if (file.isRegular() && file.size() > forge::kLargestWholeRead && !(byExtension && byExtension->readsOnDemand)) {
         result.messages.push_back(notRead(forge::read_status::tooLarge, path));
         return result;
     }
@@ -176,13 +187,15 @@ opened_container_t openContainerArgument(const std::string& path, const open_req
         result.messages.push_back(notRead(status, path));
         return result;
     }
-    // A caller that reads every byte has them read in one call first.
+    // A caller that reads every byte has them read in one call first, but of a hard-disk image,
+    // which it reads a piece at a time.
     std::span<const std::uint8_t> all;
-    if (request.readWhole && argument.provider() && argument.readAll(all) != forge::read_status::read) {
+    if (request.readWhole && argument.provider() && argument.size() <= forge::kLargestWholeRead &&
+        argument.readAll(all) != forge::read_status::read) {
         result.messages.push_back(notRead(forge::read_status::failed, path));
         return result;
     }
-    const std::uint32_t type = firstIdentifiedType(argument.bytes());
+    const std::uint32_t type = typeToOpen(argument.bytes());
     if (argument.readFailed()) {
         result.messages.push_back(notRead(forge::read_status::failed, path));
         return result;

@@ -130,14 +130,18 @@ bool opensAsContainer(const container_format_t& row) {
     return isImageKind(row) || row.category == kCategoryArchive || formatClass(row.id) != nullptr;
 }
 
+bool skipsIdentification(const container_format_t& row) { return row.id == format_id::dhd; }
+
 open_result_t openContainerFile(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return {};
     const container_format_t* row = formatByExtension(forge::fileExtension(path.string()));
-    if (row && row->readsOnDemand) return openKind(*row, path, {});
+    if (row && skipsIdentification(*row)) return openKind(*row, path, {});
     std::vector<std::uint8_t> bytes;
     if (!readWhole(path, bytes)) return {};
-    const format_id identified = identifiedFormat(bytes, path.string());
+    format_id identified = identifiedFormat(bytes, path.string());
+    // Unnamed, the bytes may still hold a DNP whatever the extension says.
+    if (identified == format_id::none) identified = formatOfUnnamed(bytes, nullptr);
     if (identified != format_id::none) {
         if (const container_format_t* identifiedRow = formatById(identified))
             return openKind(*identifiedRow, path, std::move(bytes));

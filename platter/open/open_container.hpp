@@ -39,7 +39,8 @@ open_result_t openImageOver(const container_format_t& row, const format_class_t&
 
 // Opens a host file as a container, by its contents when identification knows them, else by
 // its extension; a name like "1!game" without extension names a zipcode set. The file is read
-// once (pipes work too), except by kinds that read blocks on demand.
+// once (pipes work too), but a kind that skips identification (skipsIdentification), which reads
+// its blocks on demand.
 open_result_t openContainerFile(const std::filesystem::path& path);
 
 // The bytes of a host file opened as the kind `id`, whatever their size, as openContainerFile
@@ -54,6 +55,10 @@ open_result_t openByExtension(const std::filesystem::path& path, std::vector<std
 // A kind that opens as a container: an image kind, an archive kind, or one with an opener of its
 // own (single files).
 bool opensAsContainer(const container_format_t& row);
+
+// A file of this kind opens by its extension alone, without identification: a CMD hard-disk
+// image, which holds nothing identification looks for.
+bool skipsIdentification(const container_format_t& row);
 
 // The single-file opener: a fresh D64 holding the one file, named after the path. Without
 // bytes the host file is read.

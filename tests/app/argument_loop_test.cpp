@@ -65,17 +65,18 @@ TEST(ArgumentLoop, ListingsWarnOnceAboutImagesThatAreNotWhole) {
     const test_support::ScratchDir scratch;
     test_support::bytes_t image = test_support::readFixture("ls/t.d64");
     image.resize(100000);
-    const test_support::zt_run_t truncated = test_support::runZt({"ls", "--Xcolor", scratch.write("cut.d64", image)});
+    const std::string cut = scratch.write("cut.d64", image).string();
+    const test_support::zt_run_t truncated = test_support::runZt({"ls", "--Xcolor", cut});
     EXPECT_EQ(truncated.status, 0);
-    EXPECT_EQ(truncated.errors, "warning: 'cut.d64': blocks past the end of the image are missing\n");
+    EXPECT_EQ(truncated.errors, "warning: '" + cut + "': blocks past the end of the image are missing\n");
     EXPECT_NE(truncated.out.find("\"HELLO\""), std::string::npos) << truncated.out;
     image = test_support::readFixture("ls/t.d64");
     image.push_back(0);
-    const test_support::zt_run_t odd = test_support::runZt({"ls", "--Xcolor", scratch.write("odd.d64", image)});
+    const std::string oddPath = scratch.write("odd.d64", image).string();
+    const test_support::zt_run_t odd = test_support::runZt({"ls", "--Xcolor", oddPath});
     EXPECT_EQ(odd.status, 0);
-    EXPECT_EQ(odd.errors,
-              "notice: 'odd.d64': not ID'd; opened by its extension as D64\n"
-              "warning: 'odd.d64': the image's size is not one its format knows\n");
+    EXPECT_EQ(odd.errors, "notice: 'odd.d64': not ID'd; opened by its extension as D64\n"
+                          "warning: '" + oddPath + "': the image's size is not one its format knows\n");
 }
 
 // A D64 holding a Lynx archive whose directory is empty, which cannot be expanded.
@@ -119,7 +120,7 @@ TEST(ArgumentLoop, ASetInsideAnImageNamesAMissingPart) {
          std::vector<std::vector<std::string>>{{"ls", "-D", path}, {"ls", path + ":1!GAME:*"}}) {
         const test_support::zt_run_t run = test_support::runZt(words);
         EXPECT_EQ(run.status, 0) << run.errors;
-        EXPECT_EQ(run.errors, "warning: 'gap.d64' 1!GAME: zipcode part '4!GAME' is missing; its tracks are empty\n");
+        EXPECT_EQ(run.errors, "warning: '" + path + "' 1!GAME: zipcode part '4!GAME' is missing; its tracks are empty\n");
         EXPECT_NE(run.out.find("\"U255\""), std::string::npos) << run.out;
     }
 }

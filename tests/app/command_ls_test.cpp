@@ -44,6 +44,26 @@ TEST(CommandLsStreams, WarningsStayBetweenTheListingsTheyBelongTo) {
 
 // nest.d64 on an image kind with subdirectories: SUB holds INNER, UP (back to the root) and SELF
 // (SUB itself); DEEP nests 17 levels, past the archives' limit of 16 and within the tree's.
+// Two folders that each hold a disk1.t64, one of them cut: the warning names the cut one by the
+// path its listing header shows, an absolute path as given or, with -r, relative.
+TEST(CommandLsNames, AWalkNamesAFileByThePathItsHeaderShows) {
+    const test_support::ScratchDir scratch;
+    scratch.write("a/disk1.t64", test_support::readFixture("t64/files.t64"));
+    scratch.write("b/disk1.t64", test_support::readFixture("t64/cut.t64"));
+    for (const bool relative : {false, true}) {
+        std::vector<std::string> words = {"ls", "-R", "--Xcolor", scratch.path().string()};
+        if (relative) words.push_back("-r");
+        const test_support::zt_run_t run = test_support::runZt(words);
+        ASSERT_TRUE(run.ran);
+        const std::size_t header = run.out.find("b/disk1.t64\n");
+        ASSERT_NE(header, std::string::npos) << run.out;
+        const std::size_t start = run.out.rfind('\n', header) + 1;
+        const std::string shown = run.out.substr(start, header + 11 - start);
+        EXPECT_EQ(shown.front() == '/', !relative) << shown;
+        EXPECT_EQ(run.errors, "warning: '" + shown + "': entry 0 of 'TEST TAPE' runs past the end of the tape\n");
+    }
+}
+
 TEST(CommandLsDeep, DescendsIntoSubdirectoriesRefusingLoops) {
     std::unique_ptr<platter::Disk> disk =
         test_support::openDirectoryD64(test_support::readFixture("selection/nest.d64"));

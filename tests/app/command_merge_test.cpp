@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platter/core/disk.hpp"
+#include "platter/open/open_container.hpp"
 #include "tests/support/d64_image.hpp"
+#include "tests/support/process.hpp"
 #include "tests/support/run_zt.hpp"
 #include "tests/support/disk_reads.hpp"
 
@@ -43,13 +45,18 @@ std::vector<merged_entry_t> readContainer(const merge_bytes_t& image) {
     return entries;
 }
 
-// The files of an image as merge takes them: closed, not deleted, not empty slots.
+// The files of an image as merge takes them: closed, not deleted, not empty slots, no
+// subdirectories.
 std::vector<merged_entry_t> filesOf(const std::string& fixture) {
     std::vector<merged_entry_t> files;
-    const std::unique_ptr<platter::Disk> disk = test_support::openD64(test_support::readFixture(fixture));
+    const std::unique_ptr<platter::Disk> disk = platter::openContainerFile(test_support::fixturePath(fixture)).disk;
+    EXPECT_TRUE(disk) << fixture;
+    if (!disk) return files;
     platter::dir_entry_t entry;
     for (std::uint64_t index = 0; disk->getEntry(index, true, entry); ++index) {
-        if (platter::isEmptyEntry(entry) || entry.isSplat() || entry.fileType() == platter::kTypeDel) continue;
+        if (platter::isEmptyEntry(entry) || entry.isSplat() || entry.fileType() == platter::kTypeDel ||
+            entry.fileType() == platter::kTypeDir)
+            continue;
         merged_entry_t file;
         file.type = entry.fileType() == platter::kTypeSeq ? 'S' : entry.fileType() == platter::kTypeUsr ? 'U' : 'P';
         for (const std::uint8_t b : entry.name()) file.name.push_back(b == 0xA0 ? 0 : b);
@@ -130,6 +137,91 @@ TEST(CommandMerge, ADamagedImageIsMergedWithAWarning) {
     const std::vector<merged_entry_t> files = filesOf("d64/base.d64");
     ASSERT_EQ(merged.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) expectSame(merged[i], files[i]);
+}
+
+// A header group of -H: separator, 0xC0, a space and the name, separator.
+void expectHeader(const std::vector<merged_entry_t>& merged, std::size_t& at, const std::string& name) {
+    ASSERT_LE(at + 3, merged.size());
+    merge_bytes_t header = {0xC0, ' '};
+    header.insert(header.end(), name.begin(), name.end());
+    header.resize(16, ' ');
+    EXPECT_EQ(merged[at].name, merge_bytes_t(16, 0xC0));
+    EXPECT_EQ(merged[at + 1].name, header);
+    EXPECT_EQ(merged[at + 2].name, merge_bytes_t(16, 0xC0));
+    at += 3;
+}
+
+void expectFiles(const std::vector<merged_entry_t>& merged, std::size_t& at, const std::string& fixture) {
+    for (const merged_entry_t& file : filesOf(fixture)) {
+        ASSERT_LT(at, merged.size());
+        expectSame(merged[at++], file);
+    }
+}
+
+// The CMD floppies of the merge fixtures, written into the scratch folder by their generator.
+bool writeMixedImages(const test_support::ScratchDir& scratch) {
+    const auto [output, status] = test_support::runCommand(
+        "cd " + scratch.path().string() + " && PYTHONPATH=" + test_support::fixturePath("cmd").string() +
+        " python3 -B -c 'import make_large_images as m, sys; from cmd_images import CmdFloppy\n"
+        "images = m.mixed_images(*(m.fixture(p) for p in (\"../d64/base.d64\", \"../d81/c.d81\", \"x.dnp\")))\n"
+        "for name, data in images.items(): open(name, \"wb\").write(data)\n"
+        "d2m = CmdFloppy(\"d2m\"); d2m.add_partition(2, \"GAMES\", 0, 342, m.fixture(\"../d64/base.d64\"))\n"
+        "d2m.add_partition(4, \"SHORT\", 400, 800, m.fixture(\"../d81/c.d81\")[:800 * 512])\n"
+        "d2m.add_partition(1, \"NAT\", 1300, 256, m.fixture(\"x.dnp\"))\n"
+        "open(\"short.d2m\", \"wb\").write(d2m.data)'");
+    EXPECT_EQ(status, 0) << output;
+    return status == 0;
+}
+
+// A CMD floppy gives the files of its partitions in the table's order, each group under a header
+// naming its partition; the system partition and a partition without files give none, and a
+// subdirectory is named and left out.
+TEST(CommandMerge, ACmdFloppyGivesTheFilesOfItsPartitions) {
+    if (!test_support::haveProgram("/usr/bin/python3")) GTEST_SKIP() << "no python3";
+    const test_support::ScratchDir scratch;
+    ASSERT_TRUE(writeMixedImages(scratch));
+    const std::string out = scratch.file("m.reu").string();
+    const std::string d2m = scratch.file("mixed.d2m").string();
+    const std::string d4m = scratch.file("mixed.d4m").string();
+    const test_support::zt_run_t run = test_support::runZt({"merge", "-H", "-o", out, d2m, d4m});
+    ASSERT_TRUE(run.ran);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("'" + d2m + "' NAT: entry [1] is a subdirectory, not a file; skipped\n"),
+              std::string::npos)
+        << run.errors;
+
+    const std::vector<merged_entry_t> merged = readContainer(test_support::readBytes(out));
+    std::size_t at = 0;
+    for (const auto& [name, fixture] : std::vector<std::pair<std::string, std::string>>{{"NAT", "cmd/x.dnp"},
+                                                                                        {"DISK81", "d81/c.d81"},
+                                                                                        {"GAMES", "d64/base.d64"},
+                                                                                        {"DISK81", "d81/c.d81"},
+                                                                                        {"NAT", "cmd/x.dnp"}}) {
+        expectHeader(merged, at, name);
+        expectFiles(merged, at, fixture);
+    }
+    EXPECT_EQ(at, merged.size());
+}
+
+// A partition the table makes too small for its kind is named and left out; the others are
+// merged, and the run fails, since what it holds is not in the container.
+TEST(CommandMerge, APartitionThatCannotBeReadIsNamedAndFailsTheRun) {
+    if (!test_support::haveProgram("/usr/bin/python3")) GTEST_SKIP() << "no python3";
+    const test_support::ScratchDir scratch;
+    ASSERT_TRUE(writeMixedImages(scratch));
+    const std::string out = scratch.file("m.reu").string();
+    const std::string d2m = scratch.file("short.d2m").string();
+    const test_support::zt_run_t run = test_support::runZt({"merge", "-o", out, d2m});
+    ASSERT_TRUE(run.ran);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("warning: '" + d2m + "': the partition of entry [2] is smaller than its kind needs; skipped"),
+              std::string::npos)
+        << run.errors;
+    const std::vector<merged_entry_t> merged = readContainer(test_support::readBytes(out));
+    std::size_t at = 0;
+    expectFiles(merged, at, "d64/base.d64");
+    expectFiles(merged, at, "cmd/x.dnp");
+    EXPECT_EQ(at, merged.size());
 }
 
 TEST(CommandMerge, ContainersAreLimitedTo16MiB) {

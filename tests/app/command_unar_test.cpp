@@ -10,6 +10,7 @@
 
 #include "tests/support/fifo_peer.hpp"
 #include "tests/support/d64_image.hpp"
+#include "tests/support/process.hpp"
 #include "tests/support/run_zt.hpp"
 
 namespace app {
@@ -68,6 +69,58 @@ TEST(CommandUnar, DevicesAndPipesTakeTheImage) {
     EXPECT_EQ(full.out, "");
     EXPECT_EQ(full.errors, "error: could not write '/dev/full': No space left on device\n");
     EXPECT_FALSE(fs::exists("/dev/full.d64"));
+}
+
+// A listing without its first lines, the blank line and the path, which name the file.
+std::string listingBelowPath(const std::string& listing) {
+    const std::size_t path = listing.find('\n', 1);
+    return path == std::string::npos ? listing : listing.substr(path + 1);
+}
+
+// Every image unar writes, ls reads back whole, whatever name it was given: the D64 of a small
+// archive under the names of other kinds, and the DNP of 300 files, which fit no D81, under a
+// D81's name and a name of no kind.
+TEST(CommandUnar, LsReadsBackWhatItWritesWhateverItsName) {
+    const test_support::ScratchDir scratch;
+    const std::string five = test_support::fixturePath("archive/five.lnx").string();
+    const std::string asD64 = scratch.file("five.d64").string();
+    ASSERT_EQ(test_support::runZt({"unar", five, asD64}).status, 0);
+    const test_support::zt_run_t whole = test_support::runZt({"ls", "--Xcolor", asD64});
+    ASSERT_EQ(whole.status, 0);
+    for (const std::string name : {"five.dnp", "five.hdd", "five.d1m", "five.d2m", "five.d4m", "five.img"}) {
+        const std::string disk = scratch.file(name).string();
+        ASSERT_EQ(test_support::runZt({"unar", five, disk}).status, 0) << name;
+        const test_support::zt_run_t listed = test_support::runZt({"ls", "--Xcolor", disk});
+        EXPECT_EQ(listed.status, 0) << name;
+        EXPECT_EQ(listed.errors, "") << name;
+        EXPECT_EQ(listingBelowPath(listed.out), listingBelowPath(whole.out)) << name;
+    }
+
+    if (!test_support::haveProgram("/usr/bin/cbmconvert")) GTEST_SKIP() << "needs cbmconvert";
+    const fs::path files = scratch.file("files");
+    fs::create_directory(files);
+    std::string command = "cd '" + files.string() + "' && cbmconvert -v0 -L ../many.lnx -n";
+    for (int k = 0; k < 300; ++k) {
+        test_support::writeText(files / ("f" + std::to_string(k) + ".prg"), "x" + std::to_string(k));
+        command += " f" + std::to_string(k) + ".prg";
+    }
+    ASSERT_EQ(test_support::runCommand(command).second, 0);
+    const std::string many = scratch.file("many.lnx").string();
+    const std::string asDnp = scratch.file("many.dnp").string();
+    ASSERT_EQ(test_support::runZt({"unar", many, asDnp}).status, 0);
+    const test_support::zt_run_t dnp = test_support::runZt({"ls", "--Xcolor", asDnp});
+    ASSERT_EQ(dnp.status, 0);
+    EXPECT_NE(dnp.out.find("\"F299\""), std::string::npos);
+    for (const std::string name : {"many.d81", "many.img"}) {
+        const std::string disk = scratch.file(name).string();
+        const test_support::zt_run_t written = test_support::runZt({"unar", many, disk});
+        EXPECT_EQ(written.status, 0) << name;
+        EXPECT_EQ(written.out, "wrote 300 files to \"" + disk + "\" as dnp format.\n");
+        const test_support::zt_run_t listed = test_support::runZt({"ls", "--Xcolor", disk});
+        EXPECT_EQ(listed.status, 0) << name;
+        EXPECT_EQ(listed.errors, "notice: '" + name + "': not ID'd; opened by its header as DNP\n");
+        EXPECT_EQ(listingBelowPath(listed.out), listingBelowPath(dnp.out)) << name;
+    }
 }
 
 }  // namespace

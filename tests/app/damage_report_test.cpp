@@ -181,7 +181,7 @@ TEST_F(DamageThroughCommands, ADirectoryChainThatLeavesTheDiskListsWhatItReadAnd
     });
     const test_support::zt_run_t ls = test_support::runZt({"ls", path});
     EXPECT_EQ(ls.status, 0);
-    EXPECT_EQ(ls.errors, "warning: 'b.d64': the directory chain leaves the disk at 18.1 \u2192 99.0\n");
+    EXPECT_EQ(ls.errors, "warning: '" + path + "': the directory chain leaves the disk at 18.1 \u2192 99.0\n");
     EXPECT_NE(ls.out.find("652 BLOCKS FREE."), std::string::npos) << ls.out;
     // A damaged image is never written back.
     const test_support::zt_run_t ch = test_support::runZt({"ch", "-e", "23", path + ":%1.0"});
@@ -205,7 +205,8 @@ TEST_F(DamageThroughCommands, AFileWhoseChainLeavesTheDiskIsWrittenAsFarAsItGoes
     // A listing that reads the files says where, as for a loop.
     const test_support::zt_run_t ls = test_support::runZt({"ls", "-l", path});
     EXPECT_EQ(ls.status, 0);
-    EXPECT_NE(ls.errors.find("'b.d64': the chain of entry [4] leaves the disk at "), std::string::npos) << ls.errors;
+    EXPECT_NE(ls.errors.find("'" + path + "': the chain of entry [4] leaves the disk at "), std::string::npos)
+        << ls.errors;
 }
 
 // A last block whose byte says no size is kept whole and named; an entry of blocks that
@@ -253,7 +254,7 @@ TEST_F(DamageThroughCommands, ABlockWhoseErrorByteRecordsAFailedReadHoldsNoDataA
     const std::string stop = "warning: 'b.d64': the directory chain ends at block 18.4, which cannot be read\n";
     const test_support::zt_run_t ls = test_support::runZt({"ls", path});
     EXPECT_EQ(ls.status, 0);
-    EXPECT_EQ(ls.errors, stop);
+    EXPECT_EQ(ls.errors, "warning: '" + path + "': the directory chain ends at block 18.4, which cannot be read\n");
     const test_support::zt_run_t cat = test_support::runZt({"cat", path + ":#0", path + ":%18.4"});
     EXPECT_EQ(cat.status, 1);
     EXPECT_EQ(cat.out, "");

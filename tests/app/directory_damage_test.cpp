@@ -47,7 +47,7 @@ TEST_F(DirectoryDamage, D8bDirectoryThatLeavesTheDiskSaysWhere) {
             test_support::put(bytes, kDirectory, {link, static_cast<std::uint8_t>(link == 1 ? 200 : 0)});
         });
         expectListedAndNotSaved(
-            path, std::string("warning: 'b.d8b': the directory chain leaves the disk at 1.4 \u2192 ") + text,
+            path, "warning: '" + path + "': the directory chain leaves the disk at 1.4 \u2192 " + text,
             {"SMALL", "EDGES"});
     }
 }
@@ -56,7 +56,7 @@ TEST_F(DirectoryDamage, DnpRootDirectoryThatLeavesTheDiskSaysWhere) {
     const std::string path = patched("cmd/x.dnp", "r.dnp", [](test_support::Bytes& bytes) {
         test_support::put(bytes, kDnpRootEntries, {99, 0});
     });
-    expectListedAndNotSaved(path, "warning: 'r.dnp': the directory chain leaves the disk at 1.34 \u2192 99.0",
+    expectListedAndNotSaved(path, "warning: '" + path + "': the directory chain leaves the disk at 1.34 \u2192 99.0",
                             {"HELLO", "SUB"});
 }
 
@@ -71,7 +71,7 @@ TEST_F(DirectoryDamage, DnpSubdirectoryWhoseHeaderIsNotItsOwnIsNamedAndRefused) 
         const std::string fault = std::string("the subdirectory of entry [1] ") + faults[k];
         const test_support::zt_run_t ls = test_support::runZt({"ls", "-D", path});
         EXPECT_EQ(ls.status, 0);
-        EXPECT_NE(ls.errors.find("warning: 's.dnp': " + fault + "; skipping\n"), std::string::npos) << ls.errors;
+        EXPECT_NE(ls.errors.find("warning: '" + path + "': " + fault + "; skipping\n"), std::string::npos) << ls.errors;
         EXPECT_EQ(test_support::countOf(ls.out, "[1] \"SUB\""), 0u);
         const test_support::zt_run_t cat = test_support::runZt({"cat", path + ":SUB"});
         EXPECT_EQ(cat.status, 1);
@@ -84,7 +84,7 @@ TEST_F(DirectoryDamage, DnpSubdirectoryWhoseHeaderIsNotItsOwnIsNamedAndRefused) 
     });
     const test_support::zt_run_t ls = test_support::runZt({"ls", "-D", path});
     EXPECT_EQ(ls.status, 0);
-    EXPECT_NE(ls.errors.find("warning: 's.dnp': entry [1] leads back into an enclosing directory; skipping\n"),
+    EXPECT_NE(ls.errors.find("warning: '" + path + "': entry [1] leads back into an enclosing directory; skipping\n"),
               std::string::npos)
         << ls.errors;
 }
@@ -96,7 +96,7 @@ TEST_F(DirectoryDamage, D81PartitionLinkedBackToTheRootIsNamed) {
     });
     const test_support::zt_run_t ls = test_support::runZt({"ls", "-D", path});
     EXPECT_EQ(ls.status, 0);
-    EXPECT_NE(ls.errors.find("warning: 'p.d81': entry [2] leads back into an enclosing directory; skipping\n"),
+    EXPECT_NE(ls.errors.find("warning: '" + path + "': entry [2] leads back into an enclosing directory; skipping\n"),
               std::string::npos)
         << ls.errors;
     EXPECT_EQ(test_support::countOf(ls.out, "[2] \"PART\""), 0u);

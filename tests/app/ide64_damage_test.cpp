@@ -41,7 +41,7 @@ TEST_F(Ide64Damage, ARootDirectoryLinkedPastItsPartitionListsWhatItReadAndSaysWh
     const std::string path =
         patched([](test_support::Bytes& bytes) { spreadLink(bytes, kRoot * kSector + 24, 36, 400); });
     const zt_run_t ls = runZt({"ls", "-D", path});
-    expectOneWarning(ls, "'d.hdd' PART1: the directory chain leaves the disk at 0.158 \u2192 1.144");
+    expectOneWarning(ls, "'" + path + "' PART1: the directory chain leaves the disk at 0.158 \u2192 1.144");
     EXPECT_NE(ls.out.find("PART ONE"), std::string::npos) << ls.out;
 }
 
@@ -51,7 +51,7 @@ TEST_F(Ide64Damage, ASubdirectoryOutsideItsPartitionIsNamedAndRefused) {
         test_support::put(bytes, kRootSecondBlock * kSector + 4 * 36 + 25, {0x00, 0x01, 0x90});
     });
     const zt_run_t ls = runZt({"ls", "-D", path});
-    expectOneWarning(ls, "'d.hdd' PART1: the subdirectory of entry [5] starts outside its partition; skipping");
+    expectOneWarning(ls, "'" + path + "' PART1: the subdirectory of entry [5] starts outside its partition; skipping");
     EXPECT_NE(ls.out.find("\"SUB\""), std::string::npos) << ls.out;
     EXPECT_EQ(ls.out.find("\"INNER\""), std::string::npos) << ls.out;
     const zt_run_t cat = runZt({"cat", path + ":PART1:SUB"});
@@ -63,13 +63,13 @@ TEST_F(Ide64Damage, ASubdirectoryOutsideItsPartitionIsNamedAndRefused) {
         test_support::put(bytes, kRootSecondBlock * kSector + 4 * 36 + 25, {0x00, 0x00, kRoot});
     });
     expectOneWarning(runZt({"ls", "-D", looping}),
-                     "'d.hdd' PART1: entry [5] leads back into an enclosing directory; skipping");
+                     "'" + looping + "' PART1: entry [5] leads back into an enclosing directory; skipping");
 }
 
 TEST_F(Ide64Damage, ACutImageListsItsPartitionWithOneWarning) {
     const std::string last100 = patched([](test_support::Bytes& bytes) { bytes.erase(bytes.end() - 100, bytes.end()); });
     const zt_run_t ls = runZt({"ls", "-D", last100});
-    expectOneWarning(ls, "'d.hdd': sector 319 of partition 'PART1' past the end of the file is missing");
+    expectOneWarning(ls, "'" + last100 + "': sector 319 of partition 'PART1' past the end of the file is missing");
     EXPECT_NE(ls.out.find("\"INNER\""), std::string::npos) << ls.out;
     const zt_run_t cat = runZt({"cat", last100 + ":PART1:BIG"});
     EXPECT_EQ(cat.status, 0) << cat.errors;
@@ -77,7 +77,7 @@ TEST_F(Ide64Damage, ACutImageListsItsPartitionWithOneWarning) {
 
     const std::string half = patched([](test_support::Bytes& bytes) { bytes.resize(bytes.size() / 2); });
     const zt_run_t listed = runZt({"ls", half + ":PART1:*"});
-    expectOneWarning(listed, "'d.hdd': sectors 160-319 of partition 'PART1' past the end of the file are missing");
+    expectOneWarning(listed, "'" + half + "': sectors 160-319 of partition 'PART1' past the end of the file are missing");
     EXPECT_NE(listed.out.find("PART ONE"), std::string::npos) << listed.out;
     const zt_run_t area = runZt({"cat", half + ":PART1"});
     EXPECT_EQ(area.status, 1);
@@ -107,7 +107,7 @@ TEST_F(Ide64Damage, AFileWhoseBlockListsStopEarlyIsWrittenAsFarAsTheyGoAndFails)
     // A listing that reads the files says where, as for a CBM chain.
     const zt_run_t ls = runZt({"ls", "-l", looping + ":PART1:*"});
     EXPECT_EQ(ls.status, 0);
-    EXPECT_NE(ls.errors.find("warning: 'd.hdd' PART1: the chain of entry [2] turns back at block 0.153\n"),
+    EXPECT_NE(ls.errors.find("warning: '" + looping + "' PART1: the chain of entry [2] turns back at block 0.153\n"),
               std::string::npos)
         << ls.errors;
 

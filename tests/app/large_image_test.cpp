@@ -27,8 +27,10 @@ namespace {
 
 constexpr std::uint64_t kSparseImageBytes = std::uint64_t{1} << 30;
 
-// Runs `command` in a child, which fails when its peak memory grew by a sixteenth of the image.
-::testing::AssertionResult staysSmall(const std::function<std::string()>& command) {
+// Runs `command` in a child, which fails when its peak memory grew by more than `limit` bytes (a
+// sixteenth of the image unless said).
+::testing::AssertionResult staysSmall(const std::function<std::string()>& command,
+                                      std::uint64_t limit = kSparseImageBytes / 16) {
     return inChild([&] {
         const auto peakKib = [] {
             rusage usage{};
@@ -39,7 +41,7 @@ constexpr std::uint64_t kSparseImageBytes = std::uint64_t{1} << 30;
         const std::string failure = command();
         if (!failure.empty()) return failure;
         const std::uint64_t grown = peakKib() - before;
-        return grown * 1024 > kSparseImageBytes / 16 ? "the peak grew by " + std::to_string(grown) + " KiB" : std::string();
+        return grown * 1024 > limit ? "the peak grew by " + std::to_string(grown) + " KiB" : std::string();
     });
 }
 
@@ -116,6 +118,34 @@ TEST(LargeImage, ZipUnarAndTestRefuseItByWhatIdentificationReads) {
     std::filesystem::resize_file(archive, kSparseImageBytes);
     EXPECT_TRUE(staysSmall([&] { return refusalOf({"unar", archive, disk}, "is larger than 64 MiB"); }));
     EXPECT_FALSE(std::filesystem::exists(disk));
+}
+
+// A listing of an image read on demand costs the blocks it reads, not memory in proportion to its
+// file: of a DNP (read no further than its 255 tracks), a DHD and an IDE64 image of 1 TiB, sparse.
+TEST(LargeImage, AListingOfATebibyteImagePeaksUnder16MiB) {
+    const test_support::ScratchDir scratch;
+    for (const auto& [fixture, name] : {std::pair{"tree/deep.dnp", "huge.dnp"}, std::pair{"cmd/k.d1m", "huge.dhd"},
+                                        std::pair{"cmd/x.hdd", "huge.hdd"}}) {
+        const std::string path = scratch.copyFixture(fixture, name).string();
+        std::error_code error;
+        std::filesystem::resize_file(path, std::uint64_t{1} << 40, error);
+        if (error) GTEST_SKIP() << "no sparse file of 1 TiB here: " << error.message();
+        EXPECT_TRUE(staysSmall(
+            [&] {
+                std::vector<std::string> words{"zt", "ls", path};
+                std::vector<char*> argv;
+                for (std::string& word : words) argv.push_back(word.data());
+                ::testing::internal::CaptureStdout();
+                ::testing::internal::CaptureStderr();
+                const int status = runMain(static_cast<int>(argv.size()), argv.data());
+                const std::string listed = ::testing::internal::GetCapturedStdout();
+                ::testing::internal::GetCapturedStderr();
+                return status == 0 && listed.find(name) != std::string::npos ? std::string()
+                                                                             : "not listed: " + listed;
+            },
+            std::uint64_t{16} << 20))
+            << name;
+    }
 }
 
 }  // namespace

@@ -79,12 +79,42 @@ TEST(GatherEntry, LoopingChainIsUnreadable) {
     ASSERT_TRUE(disk);
     const listed_entry_t looped = gather(*disk, 0, everything());
     EXPECT_FALSE(looped.dataRead);
+    EXPECT_FALSE(looped.whole);
     EXPECT_EQ(looped.dataLength, 0u);
     EXPECT_FALSE(looped.hasLoadAddress);
     EXPECT_EQ(looped.xxh32, XXH32(nullptr, 0, 0));
     EXPECT_EQ(looped.nameColour.kind, forge::kAttrForegroundBackground);
     EXPECT_EQ(looped.nameColour.foreground, 14u);
     EXPECT_EQ(looped.nameColour.background, 4u);
+}
+
+// Hashes and a description stand for a file's bytes only where it reads whole: a chain that
+// leaves the disk after two blocks is listed without them; an entry the tape ends inside keeps
+// the bytes it holds, described, but no hash.
+TEST(GatherEntry, AFileNotReadWholeHasNoHashOfItsBytes) {
+    const entry_needs_t facts{true, true, true, false, false};
+    const auto open = [](const std::string& fixture) {
+        return platter::openContainerFile(test_support::fixturePath(fixture)).disk;
+    };
+    const std::unique_ptr<platter::Disk> leaves = open("d64/chain_leaves.d64");
+    const std::unique_ptr<platter::Disk> base = open("d64/base.d64");
+    const std::unique_ptr<platter::Disk> cut = open("t64/cut.t64");
+    ASSERT_TRUE(leaves && base && cut);
+    const listed_entry_t sound = gather(*base, 4, facts);
+    EXPECT_TRUE(sound.whole);
+    EXPECT_EQ(sound.size, 509u);
+    EXPECT_FALSE(sound.description.empty());
+
+    const listed_entry_t stopped = gather(*leaves, 4, facts);
+    EXPECT_FALSE(stopped.whole);
+    EXPECT_FALSE(stopped.dataRead);
+    EXPECT_EQ(stopped.description, "");
+
+    const listed_entry_t hello = gather(*cut, 0, facts);
+    EXPECT_FALSE(hello.whole);
+    EXPECT_TRUE(hello.dataRead);
+    EXPECT_EQ(hello.size, 142u);
+    EXPECT_FALSE(hello.description.empty());
 }
 
 // Counts the bytes copied out of it.

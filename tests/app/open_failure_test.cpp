@@ -38,5 +38,22 @@ TEST(OpenFailure, KindsReachedByTheirExtensionOpenAlikeInEveryCommand) {
     }
 }
 
+// An empty file is "the file is empty" and exit 1 in ls and cat, whatever its name: a kind read on
+// demand and one that skips identification too.
+TEST(OpenFailure, AnEmptyFileFailsWhateverItsName) {
+    const test_support::ScratchDir scratch;
+    for (const std::string name : {"e.dnp", "e.dhd", "e.hdd", "e.d64", "e.lnx"}) {
+        const std::string path = scratch.write(name, {}).string();
+        for (const std::vector<std::string>& words :
+             std::vector<std::vector<std::string>>{{"ls", path}, {"cat", path + ":*"}}) {
+            const test_support::zt_run_t run = test_support::runZt(words);
+            ASSERT_TRUE(run.ran) << words[0] << " " << name;
+            EXPECT_EQ(run.status, 1) << words[0] << " " << name;
+            EXPECT_EQ(run.out, "") << words[0] << " " << name;
+            EXPECT_EQ(run.errors, "error: '" + name + "': the file is empty\n") << words[0];
+        }
+    }
+}
+
 }  // namespace
 }  // namespace app

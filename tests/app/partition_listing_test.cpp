@@ -40,7 +40,7 @@ TEST(PartitionListing, PartitionPastTheImageCannotBeEntered) {
     const test_support::zt_run_t deep = test_support::runZt({"ls", "--Xcolor", "-D", image.string()});
     EXPECT_EQ(deep.status, 0);
     EXPECT_EQ(test_support::countOf(deep.out, "[2] \"NAT\""), 0u);
-    EXPECT_EQ(deep.errors, "warning: 'far.d1m': the partition of entry [2] runs past the end of the image; skipping\n");
+    EXPECT_EQ(deep.errors, "warning: '" + image.string() + "': the partition of entry [2] runs past the end of the image; skipping\n");
 }
 
 // NAT's entry in the second table block, the first block's link past the image: the listing
@@ -54,7 +54,7 @@ TEST(PartitionListing, TableThatLeavesTheImageKeepsWhatItReadAndIsNotSaved) {
     const std::string image = scratch.write("leaves.d1m", bytes).string();
     const test_support::zt_run_t ls = test_support::runZt({"ls", "--Xcolor", image});
     EXPECT_EQ(ls.status, 0);
-    EXPECT_EQ(ls.errors, "warning: 'leaves.d1m': the partition table leaves the disk at 13.136 \u2192 111.136\n");
+    EXPECT_EQ(ls.errors, "warning: '" + image + "': the partition table leaves the disk at 13.136 \u2192 111.136\n");
     EXPECT_EQ(test_support::countOf(ls.out, "\"GAMES\""), 1u);
     EXPECT_EQ(test_support::countOf(ls.out, "\"NAT\""), 0u);
     const test_support::zt_run_t ch = test_support::runZt({"ch", "-e", "23", image + ":%1.0"});

@@ -19,6 +19,12 @@ cut.dhd: big.dhd cut inside its partition table (after its tenth block).
 cut64.d81, cut64.d1m: tests/data/d81/c.d81 and k.d1m cut to a D64's size (the D1M's first
   partition a whole D64).
 
+Merged by merge, a native and a 1581 partition each:
+mixed.d2m: SYSTEM, "NAT" (x.dnp at unit 0), "DISK81" (c.d81 at unit 300) and "GAMES"
+  (base.d64 at unit 1950).
+mixed.d4m: SYSTEM, "DISK81" (c.d81 at unit 0), "BLANK" (tests/data/ls/blank.d64, which holds no
+  file, at unit 1700) and "NAT" (x.dnp at unit 2100).
+
 Sparse copies, a few MiB on disk, for reading an image far larger than memory would hold
 whole: sparse.dhd is big.dhd and sparse.hdd is x.hdd, each grown to 320 MiB with "ZZZ" at
 300 MiB + 2 (DHD block 4801,5 from byte 2; IDE64 block 2400,0 from byte 2).
@@ -36,6 +42,20 @@ SPARSE_SIZE = 320 << 20
 def fixture(path):
     with open(os.path.join(HERE, path), "rb") as f:
         return f.read()
+
+
+def mixed_images(d64, d81, dnp):
+    """The images of a native and a 1581 partition, by name."""
+    d2m = CmdFloppy("d2m")
+    d2m.add_partition(1, "NAT", 0, 256, dnp)
+    d2m.add_partition(4, "DISK81", 300, 1600, d81)
+    d2m.add_partition(2, "GAMES", 1950, 342, d64)
+
+    d4m = CmdFloppy("d4m")
+    d4m.add_partition(4, "DISK81", 0, 1600, d81)
+    d4m.add_partition(2, "BLANK", 1700, 342, fixture("../ls/blank.d64"))
+    d4m.add_partition(1, "NAT", 2100, 256, dnp)
+    return {"mixed.d2m": d2m.data, "mixed.d4m": d4m.data}
 
 
 def main(outdir):
@@ -77,6 +97,7 @@ def main(outdir):
         "cut64.d81": d81[:d64_size],
         "cut64.d1m": fixture("k.d1m")[:d64_size],
     }
+    images.update(mixed_images(d64, d81, dnp))
     for name, data in images.items():
         with open(os.path.join(outdir, name), "wb") as f:
             f.write(data)

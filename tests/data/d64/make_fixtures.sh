@@ -12,7 +12,7 @@ pattern 508 4 > f508.bin
 pattern 509 5 > f509.bin
 pattern 177800 6 > f700blocks.bin
 
-rm -f base.d64 speed40.d64 dolphin40.d64 cut40.d64 file_into_header.d64 dir_into_header.d64 rel.d64 rel_cut.d64 rel_runs_on.d64 \
+rm -f base.d64 speed40.d64 dolphin40.d64 cut40.d64 file_into_header.d64 dir_into_header.d64 chain_leaves.d64 rel.d64 rel_cut.d64 rel_runs_on.d64 \
     art.d64 art_counted.d64 free40.d64 used40.d64 errors40.d64 tracks42.d64
 # 35 tracks: one entry of each kind, in this order.
 cc1541 -q -n "TEST DISK" -i "ab 2a" \
@@ -36,6 +36,9 @@ head -c 174848 speed40.d64 >cut40.d64
 patch_link base.d64 file_into_header.d64 0 18 0
 # base.d64 whose first directory block 18/1 links back to the header 18/0.
 patch_link base.d64 dir_into_header.d64 0x16600 18 0
+# base.d64 whose SPLAT (entry 4: blocks 1/18, 1/7, 1/17) links from its second block 1/7 off the
+# disk, to 99/0: 508 of its 509 bytes can be read.
+patch_link base.d64 chain_leaves.d64 0x700 99 0
 # Directory art as demo disks draw it: base.d64 whose entry 5 (DEL, at byte 0x166A2) is a row
 # of type $8F and 0 blocks that starts at the header 18/0; art_counted.d64 counts 1 block there.
 patch_bytes base.d64 art.d64 0x166A2 8f1200 0x166BE 0000

@@ -61,6 +61,13 @@ cc1541 -q -n "sea" -i "cc 2a" -f user -T USR -w "$tmp/two.usr" tree/sub/c.d64 >/
 cc1541 -q -n "blank" -i "bl 2a" blank.d64 >/dev/null
 printf 'just some notes\n' >tree/notes.txt
 
+# twins/: two folders that each hold a tape.t64, the sound ../t64/files.t64 in a and the cut
+# ../t64/cut.t64 in b, for the names a walk's messages give.
+rm -rf twins
+mkdir -p twins/a twins/b
+cp ../t64/files.t64 twins/a/tape.t64
+cp ../t64/cut.t64 twins/b/tape.t64
+
 # lynx.d64: a Lynx archive stored as a file, for the deep listing.
 (cd "$tmp" && cbmconvert -v0 -n -L arch.lnx hello)
 rm -f lynx.d64

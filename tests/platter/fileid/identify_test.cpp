@@ -50,6 +50,21 @@ TEST(Identify, TextClassifierOnlyRunsWhenNothingElseMatched) {
     EXPECT_EQ(typesOf(identify(p00)), Types{type_id::pc64});
 }
 
+// The walk's container rows name images, tapes and archives as the whole walk does, and content
+// (a program, text) not at all; every row before the first program is one of them.
+TEST(IdentifyContainer, NamesContainerKindsAloneAsTheWholeWalkDoes) {
+    EXPECT_EQ(typesOf(identifyContainer(bytes(174848))), typesOf(identify(bytes(174848))));
+    EXPECT_EQ(typesOf(identifyContainer(Bytes{})), Types{type_id::file_empty});
+    const Bytes program{0x01, 0x08, 0x0a, 0x08, 0x0a, 0x00, 0x99, 0x22, 0x48, 0x22, 0x00, 0x00, 0x00};
+    for (const Bytes& content : {text("hello\nworld\n"), program}) {
+        EXPECT_NE(identify(content).front().type, type_id::unknown);
+        EXPECT_EQ(typesOf(identifyContainer(content)), Types{type_id::unknown});
+    }
+    ASSERT_FALSE(g_container_types.empty());
+    EXPECT_EQ(g_file_types[g_container_types.size()].id, type_id::sidplayer);
+    for (const file_type_record_t& record : g_container_types) EXPECT_NE(record.id, type_id::data) << record.name;
+}
+
 TEST(Identify, TruncatedD64Boundaries) {
     auto image = bytes(91648);
     put(image, 0x16504, {21, 0xFF, 0xFF, 0x1F});

@@ -43,10 +43,17 @@ TEST(HeaderKind, AFileCutToASmallerKindsSizeIsTheKindItsHeaderNames) {
         {"d80/files.d82", 819200, format_id::d81, format_id::d82, format_id::d82},
         {"d8b/files.d8b", 174848, format_id::d64, format_id::d8b, format_id::d8b},
         {"d8b/files.d8b", 819200, format_id::d81, format_id::d8b, format_id::d8b},
-        // A CMD image begins with its first partition, here a whole D64.
-        {"cmd/k.d1m", 174848, format_id::d64, format_id::d1m, format_id::d1m},
-        // A whole image with its BAM stays what it is, whatever its name.
+        // A whole image with its BAM stays what it is, whatever its name: a CMD image cut to its
+        // first partition, a whole D64, is that D64.
+        {"cmd/k.d1m", 174848, format_id::d64, format_id::d64, format_id::d1m},
         {"d64/base.d64", 174848, format_id::d64, format_id::d64, format_id::d81},
+        {"d64/base.d64", 174848, format_id::d64, format_id::d64, format_id::dnp},
+        {"d64/base.d64", 174848, format_id::d64, format_id::d64, format_id::d2m},
+        {"d81/c.d81", 819200, format_id::d81, format_id::d81, format_id::d4m},
+        // A D71 is named by its double-sided header: the D64 partition that begins a CMD image
+        // cut to a D71's size is none.
+        {"cmd/k.d1m", 349696, format_id::d71, format_id::d1m, format_id::d1m},
+        {"d71/c.d71", 349696, format_id::d71, format_id::d71, format_id::d1m},
         {"d80/files.d80", 533248, format_id::d80, format_id::d80, format_id::d82},
     };
     for (const kind_case_t& c : kCases) {

@@ -27,9 +27,15 @@ namespace {
 const std::vector<std::size_t> kKindSizes{65536,  131072, 174848, 175531, 196608,  197376, 205312, 206114,
                                           349696, 351062, 533248, 819200, 822400, 829440, 1066496};
 
+// A CMD image whose first partition is a D64, cut to a size identification names a D64 by (a
+// whole or a truncated one), is that D64, as a D64 named like a CMD image is: those cuts are the
+// D64's to name, and its entries are the partition's.
+const std::vector<std::size_t> kSizesOfNoD64{65536, 349696, 351062, 533248, 819200, 822400, 829440, 1066496};
+
 // Operators of every CBM DOS image whose file is its blocks.
-std::vector<operator_t> cbmDos(std::vector<operator_t> more = {}) {
-    std::vector<operator_t> ops{cuts(kKindSizes), chainLinks, lastBlockBytes, entryBlockCounts};
+std::vector<operator_t> cbmDos(std::vector<operator_t> more = {},
+                               const std::vector<std::size_t>& cutSizes = kKindSizes) {
+    std::vector<operator_t> ops{cuts(cutSizes), chainLinks, lastBlockBytes, entryBlockCounts};
     ops.insert(ops.end(), more.begin(), more.end());
     return ops;
 }
@@ -113,7 +119,7 @@ const std::vector<sweep_fixture_t>& fixtures() {
         // Trees as deep as the tree goes: every link pointed into every other directory's
         // structure would be 83,000 copies, so the links are the shallow trees' rows.
         {"cmd/levels.dnp", {cuts(kKindSizes), lastBlockBytes, entryBlockCounts}},
-        {"cmd/k.d1m", cbmDos({cmdTableFields})},
+        {"cmd/k.d1m", cbmDos({cmdTableFields}, kSizesOfNoD64)},
         {"tree/deep.dnp", cbmDos()},
         {"tree/geos.dnp", cbmDos()},
         {"tree/parts.d81", cbmDos()},

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platter/core/file_data_provider.hpp"
+#include "platter/core/format_registry.hpp"
+#include "platter/formats/disk_np.hpp"
 #include "platter/open/open_container.hpp"
 
 #include "tests/support/files.hpp"
@@ -257,6 +259,74 @@ TEST(OpenContainerArgument, FallsBackToTheExtensionAndSaysSo) {
 
     EXPECT_EQ(texts(openContainerArgument(scratch.write("x.lnx", test_support::bytes_t(1000, 0)))),
               "error: 'x.lnx': could not expand the archive.\n");
+}
+
+// Identification comes first whatever the name: an image or archive named as a kind read on
+// demand or as a CMD image opens as what it is, without a word; a .dhd alone opens by its
+// extension, and says so without claiming that identification ran.
+TEST(OpenContainerArgument, AFileNamedAsAnotherKindOpensAsWhatItIs) {
+    const struct {
+        const char* fixture;
+        format_id kind;
+    } kHeld[] = {{"d64/base.d64", format_id::d64}, {"d81/c.d81", format_id::d81}, {"archive/five.lnx", format_id::lynx}};
+    const test_support::ScratchDir scratch;
+    for (const auto& held : kHeld) {
+        const opened_container_t original = openContainerArgument(test_support::fixturePath(held.fixture).string());
+        ASSERT_NE(original.disk, nullptr) << held.fixture;
+        for (const std::string extension : {"dnp", "hdd", "d1m", "d2m", "d4m"}) {
+            const std::string name = "held." + extension;
+            const opened_container_t opened = openContainerArgument(scratch.copyFixture(held.fixture, name).string());
+            ASSERT_NE(opened.disk, nullptr) << held.fixture << " " << name;
+            EXPECT_EQ(opened.format, held.kind) << held.fixture << " " << name;
+            EXPECT_EQ(texts(opened), "") << held.fixture << " " << name;
+            EXPECT_EQ(opened.disk->countDirectoryEntries(), original.disk->countDirectoryEntries()) << name;
+            EXPECT_TRUE(opened.disk->damage().whole()) << held.fixture << " " << name;
+        }
+    }
+    const opened_container_t dhd = openContainerArgument(scratch.copyFixture("d81/c.d81", "held.dhd").string());
+    ASSERT_NE(dhd.disk, nullptr);
+    EXPECT_EQ(dhd.format, format_id::dhd);
+    EXPECT_EQ(texts(dhd), "notice: 'held.dhd': opened by its extension as DHD\n");
+}
+
+// A file that identification does not name but that holds a DNP's BAM and whole tracks is a DNP
+// whatever its name, as unar writes one when the files fit no D81; without that BAM, or of a
+// size that is no whole tracks, it opens by its extension.
+TEST(OpenContainerArgument, AnUnnamedFileHoldingADnpOpensAsOne) {
+    const test_support::ScratchDir scratch;
+    const test_support::bytes_t dnp = test_support::readFixture("cmd/tree.dnp");
+    const opened_container_t original = openContainerArgument(test_support::fixturePath("cmd/tree.dnp").string());
+    ASSERT_NE(original.disk, nullptr);
+    for (const std::string name : {"out.d81", "out.d64", "out.img", "out"}) {
+        const opened_container_t opened = openContainerArgument(scratch.write(name, dnp).string());
+        ASSERT_NE(opened.disk, nullptr) << name;
+        EXPECT_EQ(opened.format, format_id::dnp) << name;
+        EXPECT_EQ(texts(opened), "notice: '" + name + "': not ID'd; opened by its header as DNP\n");
+        EXPECT_EQ(opened.disk->countDirectoryEntries(), original.disk->countDirectoryEntries()) << name;
+        EXPECT_EQ(openContainerFile(scratch.file(name)).disk->formatId(), format_id::dnp) << name;
+    }
+    test_support::bytes_t noBam = dnp;
+    noBam[DiskNP::kBamHeadAt + 3] = 0;
+    EXPECT_EQ(openContainerArgument(scratch.write("nobam.d81", noBam).string()).format, format_id::d81);
+    test_support::bytes_t odd = dnp;
+    odd.push_back(0);
+    EXPECT_EQ(openContainerArgument(scratch.write("odd.d81", odd).string()).format, format_id::d81);
+}
+
+// An empty file is empty whatever its name, a kind that skips identification included.
+TEST(OpenContainerArgument, AnEmptyFileIsEmptyWhateverItsName) {
+    const test_support::ScratchDir scratch;
+    std::vector<std::string> names{"empty"};
+    for (const container_format_t& row : containerFormats()) {
+        if (row.extension.size() > 1 && row.extension.front() == '.' && row.extension != ".*")
+            names.push_back("empty" + std::string(row.extension));
+    }
+    for (const std::string& name : names) {
+        const opened_container_t opened = openContainerArgument(scratch.write(name, {}).string());
+        EXPECT_EQ(opened.disk, nullptr) << name;
+        EXPECT_TRUE(opened.nothingToOpen) << name;
+        EXPECT_EQ(texts(opened), "error: '" + name + "': the file is empty\n");
+    }
 }
 
 TEST(OpenStdinArgument, NamesStandardInput) {
