@@ -71,10 +71,10 @@ std::optional<std::string> unaccountedLynxText(const lynx_directory_t& directory
            (left == 1 ? "was" : "were") + " left out";
 }
 
-// The entry an importer stored at `position` of a directory that held `before` entries.
-std::optional<dir_entry_t> storedEntry(Disk& disk, std::uint64_t position, std::uint64_t before) {
+// The entry an importer stored at `index` of the directory.
+std::optional<dir_entry_t> storedEntry(Disk& disk, std::uint64_t index) {
     dir_entry_t entry;
-    if (!disk.getEntry(std::min(position, before), false, entry)) return std::nullopt;
+    if (!disk.getEntry(index, false, entry)) return std::nullopt;
     return entry;
 }
 
@@ -144,7 +144,7 @@ import_result_t importCvt(Disk& disk, const archive_source_t& source) {
     if (gaps.leftOver != 0) source.damage->note(leftOverRecordText(name, gaps.leftOver));
     // The file lacks the bytes of its records that the GEOS Convert file ends before, and a
     // record kept whole may hold bytes that are none of its own.
-    const std::optional<dir_entry_t> stored = storedEntry(disk, 0, 0);
+    const std::optional<dir_entry_t> stored = storedEntry(disk, 0);
     if (!stored) return import_result_t::partial;
     for (const convert_unsized_record_t& record : gaps.unsized)
         source.damage->entryShort(*stored, unsizedRecordText(name, record));
@@ -164,7 +164,12 @@ import_result_t importLnx(Disk& disk, const archive_source_t& source) {
                                 std::to_string(directory.declared) + " files it counts");
         }
     }
-    std::vector<dir_entry_t> whole;
+    // Where each file went: its entry is read back, once every file is in, only to name damage.
+    struct stored_file_t {
+        std::uint64_t position;
+        const lynx_entry_t* entry;
+    };
+    std::vector<stored_file_t> stored;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const lynx_entry_t& entry = entries[k];
         std::array<std::uint8_t, kNameSize> name;
@@ -172,31 +177,35 @@ import_result_t importLnx(Disk& disk, const archive_source_t& source) {
         std::copy_n(entry.name.begin(), std::min(entry.name.size(), name.size()), name.begin());
         const auto recordLength = static_cast<std::uint8_t>(std::min<std::uint32_t>(entry.recordLength, 0xff));
         const std::uint64_t before = disk.keptEntryCount();
-        const bool stored =
-            disk.importFile(name, static_cast<std::int64_t>(k), entry.data, recordLength, formatByCbmType(entry.type));
-        if (!stored && !status.note(failureOf(disk, import_result_t::partial))) break;
-        if (!stored) continue;
-        const std::optional<dir_entry_t> made = storedEntry(disk, k, before);
-        const bool cut = isCut(entry);
-        if (!cut && !entry.unsized) {
-            if (made) whole.push_back(*made);
+        if (!disk.importFile(name, static_cast<std::int64_t>(k), entry.data, recordLength,
+                             formatByCbmType(entry.type))) {
+            if (!status.note(failureOf(disk, import_result_t::partial))) break;
             continue;
         }
-        status.note(import_result_t::partial);
-        if (!source.damage || !made) continue;
-        if (cut)
-            source.damage->entryShort(*made, entry.data.size(), {entry_loss_t::cause::archiveEnds, entry.expected});
-        else
-            source.damage->entryShort(
-                *made, unsizedLastBlockText("file " + quotedName(made->name()),
-                                            static_cast<std::uint8_t>(entry.lastBlockBytes), entry.blocks));
+        stored.push_back({std::min<std::uint64_t>(k, before), &entry});
+        if (isCut(entry) || entry.unsized) status.note(import_result_t::partial);
     }
     // Where the directory and the archive's size do not account for each other, no file is
     // sure to lie where the directory places it.
-    if (const std::optional<std::string> text = unaccountedLynxText(directory, source.bytes)) {
-        status.note(import_result_t::partial);
-        if (source.damage) source.damage->entriesMisplaced(whole, *text);
+    const std::optional<std::string> unaccounted = unaccountedLynxText(directory, source.bytes);
+    if (unaccounted) status.note(import_result_t::partial);
+    if (!source.damage) return status.result();
+    std::vector<dir_entry_t> whole;
+    for (const auto& [position, entry] : stored) {
+        const bool cut = isCut(*entry);
+        if (!cut && !entry->unsized && !unaccounted) continue;
+        const std::optional<dir_entry_t> made = storedEntry(disk, position);
+        if (!made) continue;
+        if (!cut && !entry->unsized)
+            whole.push_back(*made);
+        else if (cut)
+            source.damage->entryShort(*made, entry->data.size(), {entry_loss_t::cause::archiveEnds, entry->expected});
+        else
+            source.damage->entryShort(
+                *made, unsizedLastBlockText("file " + quotedName(made->name()),
+                                            static_cast<std::uint8_t>(entry->lastBlockBytes), entry->blocks));
     }
+    if (unaccounted) source.damage->entriesMisplaced(whole, *unaccounted);
     return status.result();
 }
 

@@ -31,6 +31,8 @@ public:
           rest_(const_cast<std::uint8_t*>(rest.data()), rest.size()) {}
 
     bool isFree(std::uint64_t sector) const;
+    // Whether the map shows any of the first `sectors` free.
+    bool hasFree(std::uint64_t sectors) const { return freeInMap(sectors) != 0; }
     // Marks the first `sectors` free and the rest of the map used.
     void setAllFree(std::uint64_t sectors);
     // Flips the sector's bit as a format's toggleBlock does and journals it

@@ -235,6 +235,9 @@ bool Disk41::nextDirectorySector(track_sector_t& block) {
 
 bool Disk41::findOnTrack(std::uint64_t track, std::uint64_t sector, track_sector_t& block) {
     if (track == 0 || track > trackCount()) return false;
+    // A track its map shows full is passed over without asking each of its sectors.
+    if (const std::optional<BamTrack> entry = bamEntry(track); entry && !entry->hasFree(sectorsOnTrack(track)))
+        return false;
     track_sector_t candidate = makeBlock(track, sector);
     if (!findFreeSector(track, candidate, allocationInterleave(kInterleave), sectorsOnTrack(track))) return false;
     block = candidate;

@@ -445,6 +445,24 @@ TEST(Disk41Allocation, FromTheDirectoryTrackDownwardFirst) {
     EXPECT_EQ(block.track, 19u);
 }
 
+// A track is full by its map, whatever its count says: a count of 0 over free bits still gives a
+// block there, a count that claims free blocks over a full map none.
+TEST(Disk41Allocation, ATrackIsFullByItsMapNotItsCount) {
+    TestImage image = TestImage::blank();
+    Disk41& disk = *image.disk;
+    std::uint8_t* bam = disk.blockPointer(makeBlock(18, 0));
+    ASSERT_NE(bam, nullptr);
+    bam[4 * 17] = 0;
+    track_sector_t block = makeBlock(18, 5);
+    ASSERT_NE(disk.allocateBlock(block, false), nullptr);
+    EXPECT_EQ(block.track, 17u);
+    for (std::uint64_t s = 0; s < Disk41::sectorsOnTrack(17); ++s) disk.toggleBlockAt(17, s);
+    bam[4 * 17] = 21;
+    block = makeBlock(18, 5);
+    ASSERT_NE(disk.allocateBlock(block, false), nullptr);
+    EXPECT_EQ(block.track, 16u);
+}
+
 TEST(Disk41Allocation, UpperTracksFullContinuesBelowAndFullDiskGivesNull) {
     TestImage image = TestImage::blank();
     Disk41& disk = *image.disk;
