@@ -24,8 +24,9 @@ int ArgumentLoop::run(const std::vector<std::string>& arguments) {
 }
 
 void ArgumentLoop::openFile(const std::string& path) {
+    const std::string name = messageName ? messageName(path) : forge::fileName(path);
     platter::open_request_t request;
-    if (messageName) request.name = messageName(path);
+    request.name = name;
     platter::opened_container_t opened = platter::openContainerArgument(path, request);
     if (opened.nothingToOpen && walking_) {
         for (const forge::message_t& message : opened.messages) reporter_.warning(message.text);
@@ -33,7 +34,6 @@ void ArgumentLoop::openFile(const std::string& path) {
         reporter_.report(opened.messages);
     }
     if (!opened.disk || !onContainer) return;
-    const std::string name = request.name.empty() ? forge::fileName(path) : request.name;
     reportDamage(reporter_, *opened.disk, name, directoryDamage);
     onContainer(*opened.disk, path);
     reportDamageFoundWhileReading(reporter_, *opened.disk, name);

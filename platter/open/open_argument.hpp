@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forge/host_file.hpp"
@@ -37,7 +38,7 @@ struct open_request_t {
     // of the bytes its detectors look at first and the rest on demand.
     bool readWhole = false;
     // How its messages name the file; its file name when empty.
-    std::string name;
+    std::string_view name;
 };
 
 // A host file named by a FILE argument.
