@@ -24,14 +24,16 @@ int ArgumentLoop::run(const std::vector<std::string>& arguments) {
 }
 
 void ArgumentLoop::openFile(const std::string& path) {
-    platter::opened_container_t opened = platter::openContainerArgument(path);
+    const std::string name = messageName ? messageName(path) : forge::fileName(path);
+    platter::open_request_t request;
+    request.name = name;
+    platter::opened_container_t opened = platter::openContainerArgument(path, request);
     if (opened.nothingToOpen && walking_) {
         for (const forge::message_t& message : opened.messages) reporter_.warning(message.text);
     } else {
         reporter_.report(opened.messages);
     }
     if (!opened.disk || !onContainer) return;
-    const std::string name = messageName ? messageName(path) : forge::fileName(path);
     reportDamage(reporter_, *opened.disk, name, directoryDamage);
     onContainer(*opened.disk, path);
     reportDamageFoundWhileReading(reporter_, *opened.disk, name);

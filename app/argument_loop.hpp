@@ -42,7 +42,8 @@ public:
     // header links to none) is told at: an error where the command reads that directory and
     // fails by it.
     forge::message_level directoryDamage = forge::message_level::warning;
-    // How a container's messages name the file of its path: by its file name unless set.
+    // How the messages of the open step and of a container name the file of its path: by its
+    // file name unless set.
     std::function<std::string(const std::string& path)> messageName;
 
     // 1 when a selector was refused or any error was reported, else 0.

@@ -112,7 +112,7 @@ std::vector<std::uint8_t> CommandFgrep::patternBytes(const std::string& text) co
 // skipped with a warning.
 bool CommandFgrep::searchFile(const std::vector<std::uint8_t>& pattern, const std::string& path,
                              const forge::host_file_status_t& status) {
-    platter::opened_container_t opened = platter::openContainerArgument(path, {status, true});
+    platter::opened_container_t opened = platter::openContainerArgument(path, {status, true, {}});
     if (opened.nothingToOpen) {
         reporter_.warning("\"" + path + "\" is not a recognized cbm container; skipping");
         return true;
