@@ -81,10 +81,8 @@ int CommandCh::run(forge::getopt::Getopt& getopt) {
         lock.hold(path, [this, &path] {
             reporter_.notice("waiting for '" + path + "', which another program holds", Reporter::kNever);
         });
-        platter::open_request_t request;
-        request.held = &lock;
         held_ = &lock;
-        loop_.openFile(path, request);
+        loop_.openFile(path, &lock);
         held_ = nullptr;
     };
     loop_.onContainer = [this](platter::Disk& disk, const std::string& name) { processDisk(disk, name); };
