@@ -13,6 +13,10 @@
 #include "app/reporter.hpp"
 #include "forge/message.hpp"
 
+namespace forge {
+class EditLock;
+}
+
 namespace platter {
 class Disk;
 }
@@ -42,14 +46,16 @@ public:
     // header links to none) is told at: an error where the command reads that directory and
     // fails by it.
     forge::message_level directoryDamage = forge::message_level::warning;
-    // How a container's messages name the file of its path: by its file name unless set.
+    // How the messages of the open step and of a container name the file of its path: by its
+    // file name unless set.
     std::function<std::string(const std::string& path)> messageName;
 
     // 1 when a selector was refused or any error was reported, else 0.
     int run(const std::vector<std::string>& arguments);
     // Opens the file as a container, reports why not, or hands the container on. A file that
     // holds nothing to open is an error when an argument names it, a warning when a walk finds it.
-    void openFile(const std::string& path);
+    // A file an edit holds is read through its lock.
+    void openFile(const std::string& path, forge::EditLock* held = nullptr);
     // The same for the bytes of standard input, read to its end.
     int openStandardInput(std::vector<std::uint8_t> bytes);
     // Every file below the directory to onFile; a directory that cannot be opened is a warning.

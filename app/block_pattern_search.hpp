@@ -10,6 +10,7 @@
 // pass, with every match mapped back to its block, so a whole image costs one
 // scan and no allocation.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,11 @@ public:
                                               std::span<const std::uint8_t> next) const;
 
     std::span<const std::uint8_t> pattern() const { return pattern_; }
+    // Whether it searches for `pattern` in blocks of `blockSize` bytes, linked or not.
+    bool searches(std::span<const std::uint8_t> pattern, std::size_t blockSize, bool linked) const {
+        return blockSize == blockSize_ && linked == linked_ &&
+               std::equal(pattern.begin(), pattern.end(), pattern_.begin(), pattern_.end());
+    }
 
 private:
     // The first place from `from` on where the whole pattern lies in the run, or the run's length.

@@ -112,7 +112,7 @@ std::vector<std::uint8_t> CommandFgrep::patternBytes(const std::string& text) co
 // skipped with a warning.
 bool CommandFgrep::searchFile(const std::vector<std::uint8_t>& pattern, const std::string& path,
                              const forge::host_file_status_t& status) {
-    platter::opened_container_t opened = platter::openContainerArgument(path, {status, true});
+    platter::opened_container_t opened = platter::openContainerArgument(path, {status, true, {}});
     if (opened.nothingToOpen) {
         reporter_.warning("\"" + path + "\" is not a recognized cbm container; skipping");
         return true;
@@ -141,7 +141,8 @@ std::vector<fgrep_match_t> CommandFgrep::searchDisk(const std::vector<std::uint8
     const bool linked = disk.hasLinkBytes();
     const std::size_t size = batch.blockSize();
     const std::size_t dataAt = linked ? kLinkBytes : 0;  // in the block that follows
-    const BlockPatternSearch search(pattern, size, linked);
+    if (!search_ || !search_->searches(pattern, size, linked)) search_.emplace(pattern, size, linked);
+    const BlockPatternSearch& search = *search_;
     std::size_t runFirst = 0;  // the batch index of the run's first block
     // Without links, the block after a run that a match ran on into, and the bytes it took of it:
     // the search of that block starts past them.
@@ -152,10 +153,10 @@ std::vector<fgrep_match_t> CommandFgrep::searchDisk(const std::vector<std::uint8
     };
     const auto record = [&](const block_hit_t& hit) {
         const std::size_t index = runFirst + hit.block;
-        const platter::track_sector_t& block = batch.block(index);
+        const platter::track_sector_t block = batch.block(index);
         if (!hit.partial) {
             if (hit.offset + pattern.size() <= size) return keep({block.track, block.sector, 0, 0, hit.offset});
-            const platter::track_sector_t& next = batch.block(index + 1);
+            const platter::track_sector_t next = batch.block(index + 1);
             return keep({block.track, block.sector, next.track, next.sector, hit.offset, true});
         }
         const std::uint8_t* bytes = batch.bytes(index);
@@ -174,18 +175,11 @@ std::vector<fgrep_match_t> CommandFgrep::searchDisk(const std::vector<std::uint8
     };
     const auto searchBatch = [&] {
         batch.read();
-        for (std::size_t first = 0; first < batch.count();) {
-            if (batch.bytes(first) == nullptr) {
-                ++first;
-                continue;
-            }
-            std::size_t end = first + 1;
-            while (end < batch.count() && batch.bytes(end) == batch.bytes(end - 1) + size) ++end;
-            const std::size_t from = taken && taken->first == batch.block(first) ? taken->second : 0;
+        for (const platter::BlockBatch::piece_t& piece : batch.pieces()) {
+            const std::size_t from = taken && taken->first == batch.block(piece.first) ? taken->second : 0;
             taken.reset();
-            runFirst = first;
-            if (!search.scan(std::span(batch.bytes(first), (end - first) * size), record, from)) return false;
-            first = end;
+            runFirst = piece.first;
+            if (!search.scan(std::span(piece.bytes, piece.count * size), record, from)) return false;
         }
         batch.clear();
         return true;

@@ -3,6 +3,7 @@
 // arguments for a fixed byte pattern given as PETSCII text, ASCII or hex, and
 // reports where it occurs by track and sector.
 
+#include "app/block_pattern_search.hpp"
 #include "app/command.hpp"
 #include "app/reporter.hpp"
 #include "forge/host_file.hpp"
@@ -64,6 +65,8 @@ private:
                     const forge::host_file_status_t& status);
 
     Reporter reporter_;
+    // The search of the last disk searched, kept for the next of the same block size.
+    mutable std::optional<BlockPatternSearch> search_;
 };
 
 }  // namespace app

@@ -74,9 +74,12 @@ bool writtenForFortyTracks(std::span<const std::uint8_t> bam, std::size_t at) {
 // A BAM block that names 40 tracks: tracks 1-35 as a drive keeps them and one of the three
 // extended layouts written whole. Garbage or zeros past track 35's entry name nothing.
 bool namesFortyTracks(std::span<const std::uint8_t> bam) {
-    if (bam.size() < Disk::kBlockSize || !bamEntriesConsistent(bam, 4, 35)) return false;
-    return writtenForFortyTracks(bam, kSpeedDosAt) || writtenForFortyTracks(bam, kDolphinDosAt) ||
-           writtenForFortyTracks(bam, kPrologicDosAt);
+    // The few bytes of the extended layouts first: most BAMs hold none, and tracks 1-35 are
+    // not asked.
+    if (bam.size() < Disk::kBlockSize) return false;
+    return (writtenForFortyTracks(bam, kSpeedDosAt) || writtenForFortyTracks(bam, kDolphinDosAt) ||
+            writtenForFortyTracks(bam, kPrologicDosAt)) &&
+           bamEntriesConsistent(bam, 4, 35);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platter/open/identified_format.hpp"
 #include "platter/open/open_container.hpp"
 
+#include <functional>
 #include <span>
 
 namespace platter {
@@ -69,19 +70,18 @@ bool buildsOverProvider(std::uint32_t type) {
            root == d4m || root == g64 || root == nib;
 }
 
-std::string quotedFileName(const std::string& path) { return "'" + forge::fileName(path) + "'"; }
-
-// Why the whole file could not be had.
-forge::message_t notRead(forge::read_status status, const std::string& path) {
-    if (status == forge::read_status::tooLarge) return error(forge::tooLargeText(forge::fileName(path)));
-    return error(quotedFileName(path) + " could not be read");
+// Why the whole file of that name could not be had.
+forge::message_t notRead(forge::read_status status, const std::string& name) {
+    if (status == forge::read_status::tooLarge) return error(forge::tooLargeText(name));
+    return error("'" + name + "' could not be read");
 }
 
-// The container an identified file holds; `byExtension` is the registry's row of its extension.
-opened_container_t openIdentified(const std::string& path, ArgumentFile file, std::uint32_t type,
-                                  const container_format_t* byExtension) {
+// The container an identified file holds, named in its messages as `named` gives; `byExtension`
+// is the registry's row of its extension.
+opened_container_t openIdentified(const std::string& path, const std::function<std::string()>& named,
+                                  ArgumentFile file, std::uint32_t type, const container_format_t* byExtension) {
     opened_container_t result;
-    const auto quoted = [&path] { return quotedFileName(path); };
+    const auto quoted = [&named] { return "'" + named() + "'"; };
     result.read = true;
     result.type = type;
     result.format = formatOfIdentified(type, file.bytes(), byExtension ? byExtension->id : format_id::none);
@@ -112,7 +112,7 @@ opened_container_t openIdentified(const std::string& path, ArgumentFile file, st
         const bool overProvider = row->readsOnDemand && !skipsIdentification(*row) && file.provider();
         if (const forge::read_status status = row->readsOnDemand ? forge::read_status::read : file.takeAll(bytes);
             status != forge::read_status::read) {
-            result.messages.push_back(notRead(status, path));
+            result.messages.push_back(notRead(status, named()));
             return result;
         }
         open_result_t opened = overProvider ? openImageOver(row->id, path, file.releaseProvider(), true)
@@ -127,7 +127,7 @@ opened_container_t openIdentified(const std::string& path, ArgumentFile file, st
         return result;
     }
     if (const forge::read_status status = file.takeAll(bytes); status != forge::read_status::read) {
-        result.messages.push_back(notRead(status, path));
+        result.messages.push_back(notRead(status, named()));
         return result;
     }
     // A file named with an extension the registry knows opens whatever its size, for what it
@@ -146,9 +146,17 @@ opened_container_t openIdentified(const std::string& path, ArgumentFile file, st
 
 opened_container_t openContainerArgument(const std::string& path, const open_request_t& request) {
     opened_container_t result;
-    const auto quoted = [&path] { return quotedFileName(path); };
+    // Worded only where a message is told: most files have none.
+    const auto named = [&] { return request.name.empty() ? forge::fileName(path) : std::string(request.name); };
+    const auto quoted = [&] { return "'" + named() + "'"; };
     forge::HostFile file;
-    if (!(request.status ? file.open(path, *request.status) : file.open(path))) {
+    if (request.held && request.held->holds())
+        file = request.held->file();
+    else if (request.status)
+        file.open(path, *request.status);
+    else
+        file.open(path);
+    if (!file.isOpen()) {
         result.messages.push_back(error(quoted() + " could not be read"));
         return result;
     }
@@ -173,12 +181,12 @@ opened_container_t openContainerArgument(const std::string& path, const open_req
     // No kind but those read on demand comes near this size; a larger file (a sparse one of many
     // gigabytes named .d64) is refused before a byte of it is read.
     if (file.isRegular() && file.size() > forge::kLargestWholeRead && !(byExtension && byExtension->readsOnDemand)) {
-        result.messages.push_back(notRead(forge::read_status::tooLarge, path));
+        result.messages.push_back(notRead(forge::read_status::tooLarge, named()));
         return result;
     }
     ArgumentFile argument;
     if (const forge::read_status status = argument.open(std::move(file), path); status != forge::read_status::read) {
-        result.messages.push_back(notRead(status, path));
+        result.messages.push_back(notRead(status, named()));
         return result;
     }
     // A caller that reads every byte has them read in one call first, but of a hard-disk image,
@@ -186,19 +194,20 @@ opened_container_t openContainerArgument(const std::string& path, const open_req
     std::span<const std::uint8_t> all;
     if (request.readWhole && argument.provider() && argument.size() <= forge::kLargestWholeRead &&
         argument.readAll(all) != forge::read_status::read) {
-        result.messages.push_back(notRead(forge::read_status::failed, path));
+        result.messages.push_back(notRead(forge::read_status::failed, named()));
         return result;
     }
     const std::uint32_t type = typeToOpen(argument.bytes());
     if (argument.readFailed()) {
-        result.messages.push_back(notRead(forge::read_status::failed, path));
+        result.messages.push_back(notRead(forge::read_status::failed, named()));
         return result;
     }
-    return openIdentified(path, std::move(argument), type, byExtension);
+    return openIdentified(path, named, std::move(argument), type, byExtension);
 }
 
 opened_container_t openIdentifiedArgument(const std::string& path, ArgumentFile file, std::uint32_t type) {
-    return openIdentified(path, std::move(file), type, formatByExtension(forge::fileExtension(path)));
+    return openIdentified(path, [&path] { return forge::fileName(path); }, std::move(file), type,
+                          formatByExtension(forge::fileExtension(path)));
 }
 
 opened_container_t openStdinArgument(std::vector<std::uint8_t> bytes) {

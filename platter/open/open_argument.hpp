@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "forge/edit_lock.hpp"
 #include "forge/host_file.hpp"
 #include "forge/message.hpp"
 #include "platter/core/disk.hpp"
@@ -25,7 +27,7 @@ struct opened_container_t {
     format_id format = format_id::none;  // the container kind of that type; none for no container kind
     // The file holds nothing to open: it is empty, of a kind that is no container, or unknown.
     bool nothingToOpen = false;
-    // Why there is no container: one message, worded for the file-name part of the path.
+    // Why there is no container: one message, naming the file as the request asks.
     std::vector<forge::message_t> messages;
 };
 
@@ -36,6 +38,10 @@ struct open_request_t {
     // Every byte will be read: the file is read in one call before it is identified, instead
     // of the bytes its detectors look at first and the rest on demand.
     bool readWhole = false;
+    // How its messages name the file; its file name when empty.
+    std::string_view name;
+    // The edit that holds the file: the file is read through it, which records what is read.
+    forge::EditLock* held = nullptr;
 };
 
 // A host file named by a FILE argument.

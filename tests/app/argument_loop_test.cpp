@@ -75,7 +75,7 @@ TEST(ArgumentLoop, ListingsWarnOnceAboutImagesThatAreNotWhole) {
     const std::string oddPath = scratch.write("odd.d64", image).string();
     const test_support::zt_run_t odd = test_support::runZt({"ls", "--Xcolor", oddPath});
     EXPECT_EQ(odd.status, 0);
-    EXPECT_EQ(odd.errors, "notice: 'odd.d64': not ID'd; opened by its extension as D64\n"
+    EXPECT_EQ(odd.errors, "notice: '" + oddPath + "': not ID'd; opened by its extension as D64\n"
                           "warning: '" + oddPath + "': the image's size is not one its format knows\n");
 }
 

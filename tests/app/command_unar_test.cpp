@@ -118,7 +118,7 @@ TEST(CommandUnar, LsReadsBackWhatItWritesWhateverItsName) {
         EXPECT_EQ(written.out, "wrote 300 files to \"" + disk + "\" as dnp format.\n");
         const test_support::zt_run_t listed = test_support::runZt({"ls", "--Xcolor", disk});
         EXPECT_EQ(listed.status, 0) << name;
-        EXPECT_EQ(listed.errors, "notice: '" + name + "': not ID'd; opened by its header as DNP\n");
+        EXPECT_EQ(listed.errors, "notice: '" + disk + "': not ID'd; opened by its header as DNP\n");
         EXPECT_EQ(listingBelowPath(listed.out), listingBelowPath(dnp.out)) << name;
     }
 }

@@ -41,12 +41,12 @@ TEST(NamedStreams, UnarReadsAPipe) {
 }
 
 // An endless device named as the input ends at the 64 MiB every whole read stops at, in ls's
-// words, whatever the command; nothing is written.
+// words, whatever the command (ls names it by the path it lists it under); nothing is written.
 TEST(NamedStreams, AnEndlessDeviceIsRefusedAsLsRefusesIt) {
     if (!fs::is_character_file("/dev/zero")) GTEST_SKIP();
     const std::string tooLarge = "error: 'zero' is larger than 64 MiB, more than any image or archive this reads\n";
     const zt_run_t ls = runZt({"ls", "/dev/zero"});
-    ASSERT_EQ(ls.errors, tooLarge);
+    ASSERT_EQ(ls.errors, "error: '/dev/zero' is larger than 64 MiB, more than any image or archive this reads\n");
     const test_support::ScratchDir scratch;
     const std::string out = scratch.file("out").string();
     const std::vector<std::vector<std::string>> runs = {

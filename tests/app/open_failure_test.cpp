@@ -28,13 +28,14 @@ TEST(OpenFailure, KindsReachedByTheirExtensionOpenAlikeInEveryCommand) {
     const test_support::zt_run_t ls = test_support::runZt({"ls", unusable});
     ASSERT_TRUE(ls.ran);
     EXPECT_EQ(ls.status, 1);
-    ASSERT_NE(ls.errors.find("error: 'x.lnx'"), std::string::npos) << ls.errors;
+    // ls names the file by its path, the others by its name.
+    ASSERT_EQ(ls.errors.find("error: '" + unusable + "'"), 0u) << ls.errors;
     for (const std::vector<std::string>& words :
          std::vector<std::vector<std::string>>{{"diff", unusable, unusable}, {"fgrep", "-a", "X", unusable}}) {
         const test_support::zt_run_t run = test_support::runZt(words);
         ASSERT_TRUE(run.ran) << words[0];
         EXPECT_EQ(run.status, 1) << words[0];
-        EXPECT_EQ(run.errors, ls.errors) << words[0];
+        EXPECT_EQ(run.errors, "error: 'x.lnx'" + ls.errors.substr(unusable.size() + 9)) << words[0];
     }
 }
 
@@ -50,7 +51,8 @@ TEST(OpenFailure, AnEmptyFileFailsWhateverItsName) {
             ASSERT_TRUE(run.ran) << words[0] << " " << name;
             EXPECT_EQ(run.status, 1) << words[0] << " " << name;
             EXPECT_EQ(run.out, "") << words[0] << " " << name;
-            EXPECT_EQ(run.errors, "error: '" + name + "': the file is empty\n") << words[0];
+            // ls names the file by its path, cat by its name.
+            EXPECT_EQ(run.errors, "error: '" + (words[0] == "ls" ? path : name) + "': the file is empty\n") << words[0];
         }
     }
 }

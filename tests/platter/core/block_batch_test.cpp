@@ -70,5 +70,38 @@ TEST(BlockBatch, ASectorThatDidNotDecodeHasBytesButNoData) {
     }
 }
 
+// The pieces of a batch are its blocks with bytes, in order, each piece's blocks one after another
+// in memory: a block whose error byte records a failed read splits them. Blocks asked for out of
+// order, backwards too, give the bytes they give in order.
+TEST(BlockBatch, PiecesHoldEveryBlockWithBytesOneAfterAnother) {
+    const open_result_t opened = openContainerFile(test_support::fixturePath("bam/errors.d64"));
+    ASSERT_TRUE(opened.disk);
+    Disk& disk = *opened.disk;
+    BlockBatch batch(disk, true);
+    // Tracks 16-18: 17.3 and 18.1 record failed reads.
+    for (std::uint64_t track = 16; track <= 18; ++track) batch.addTrack(track, 0, disk.maxSector(track) + 1);
+    batch.read();
+    std::vector<const std::uint8_t*> inOrder;
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < batch.count(); ++i) {
+        inOrder.push_back(batch.bytes(i));
+        const std::uint8_t* expected = disk.readableBlock(batch.block(i));
+        ASSERT_EQ(batch.bytes(i) != nullptr, expected != nullptr) << i;
+        if (expected == nullptr) ++failed;
+    }
+    ASSERT_GT(failed, 0u);
+    std::size_t next = 0;
+    for (const BlockBatch::piece_t& piece : batch.pieces()) {
+        for (; next < piece.first; ++next) EXPECT_EQ(inOrder[next], nullptr) << next;
+        for (std::size_t k = 0; k < piece.count; ++k, ++next)
+            EXPECT_EQ(inOrder[next], piece.bytes + k * Disk::kBlockSize) << next;
+    }
+    for (; next < batch.count(); ++next) EXPECT_EQ(inOrder[next], nullptr) << next;
+    for (std::size_t i = batch.count(); i-- > 0;) {
+        EXPECT_EQ(batch.bytes(i), inOrder[i]) << i;
+        EXPECT_EQ(batch.block(i).track, i < 21 ? 16u : i < 42 ? 17u : 18u) << i;
+    }
+}
+
 }  // namespace
 }  // namespace platter

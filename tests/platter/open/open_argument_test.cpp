@@ -62,6 +62,22 @@ TEST(OpenContainerArgument, OneMessageSaysWhyThereIsNoContainer) {
               "error: 'tree' could not be read\n");
 }
 
+// A caller names the file in the messages as it shows it (ls, by its listing's path): every
+// message, of a file opened by its extension too.
+TEST(OpenContainerArgument, MessagesNameTheFileAsTheRequestAsks) {
+    const test_support::ScratchDir scratch;
+    open_request_t request;
+    request.name = "shown/empty.d64";
+    EXPECT_EQ(texts(openContainerArgument(scratch.write("empty.d64", {}), request)),
+              "error: 'shown/empty.d64': the file is empty\n");
+    request.name = "shown/a.prg";
+    EXPECT_EQ(texts(openContainerArgument(scratch.write("a.prg", {0x01, 0x08, 0x00, 0x00, 0x00}), request)),
+              "notice: 'shown/a.prg': not ID'd; opened by its extension as PRG\n");
+    request.name = "shown/missing.d64";
+    EXPECT_EQ(texts(openContainerArgument(scratch.file("missing.d64").string(), request)),
+              "error: 'shown/missing.d64' could not be read\n");
+}
+
 TEST(OpenContainerArgument, AFileLargerThanAnyKindReadsWholeIsNotRead) {
     // Sparse: 20 GiB of nothing that would otherwise be read into memory.
     const test_support::ScratchDir scratch;
@@ -139,7 +155,7 @@ TEST(OpenContainerArgument, AnImageAskedForWholeIsReadFirstOverTheCallersStat) {
     const test_support::ScratchDir scratch;
     const std::filesystem::path path = scratch.copyFixture("ls/t.d64", "t.d64");
     const forge::host_file_status_t status = forge::statHostFile(path.string());
-    const opened_container_t opened = openContainerArgument(path.string(), {status, true});
+    const opened_container_t opened = openContainerArgument(path.string(), {status, true, {}});
     ASSERT_NE(opened.disk, nullptr);
     EXPECT_EQ(opened.format, format_id::d64);
     EXPECT_EQ(texts(opened), "");
@@ -155,7 +171,7 @@ TEST(OpenContainerArgument, AnImageAskedForWholeIsReadFirstOverTheCallersStat) {
     // Cut short after the stat: the size it gave is not there to read.
     std::filesystem::resize_file(path, 0x16600);
     for (const bool whole : {true, false}) {
-        const opened_container_t shrunk = openContainerArgument(path.string(), {status, whole});
+        const opened_container_t shrunk = openContainerArgument(path.string(), {status, whole, {}});
         EXPECT_EQ(shrunk.disk, nullptr);
         EXPECT_EQ(texts(shrunk), "error: 't.d64' could not be read\n");
     }
