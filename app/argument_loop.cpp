@@ -23,10 +23,11 @@ int ArgumentLoop::run(const std::vector<std::string>& arguments) {
     return reporter_.status();
 }
 
-void ArgumentLoop::openFile(const std::string& path) {
+void ArgumentLoop::openFile(const std::string& path, forge::EditLock* held) {
     const std::string name = messageName ? messageName(path) : forge::fileName(path);
     platter::open_request_t request;
     request.name = name;
+    request.held = held;
     platter::opened_container_t opened = platter::openContainerArgument(path, request);
     if (opened.nothingToOpen && walking_) {
         for (const forge::message_t& message : opened.messages) reporter_.warning(message.text);

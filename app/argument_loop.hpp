@@ -13,6 +13,10 @@
 #include "app/reporter.hpp"
 #include "forge/message.hpp"
 
+namespace forge {
+class EditLock;
+}
+
 namespace platter {
 class Disk;
 }
@@ -50,7 +54,8 @@ public:
     int run(const std::vector<std::string>& arguments);
     // Opens the file as a container, reports why not, or hands the container on. A file that
     // holds nothing to open is an error when an argument names it, a warning when a walk finds it.
-    void openFile(const std::string& path);
+    // A file an edit holds is read through its lock.
+    void openFile(const std::string& path, forge::EditLock* held = nullptr);
     // The same for the bytes of standard input, read to its end.
     int openStandardInput(std::vector<std::uint8_t> bytes);
     // Every file below the directory to onFile; a directory that cannot be opened is a warning.

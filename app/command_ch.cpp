@@ -78,8 +78,12 @@ int CommandCh::run(forge::getopt::Getopt& getopt) {
     // ch of it waits, then reads what this one saved.
     loop_.onFile = [this](const std::string& path) {
         forge::EditLock lock;
-        lock.hold(path);
-        loop_.openFile(path);
+        lock.hold(path, [this, &path] {
+            reporter_.notice("waiting for '" + path + "', which another program holds", Reporter::kNever);
+        });
+        held_ = &lock;
+        loop_.openFile(path, &lock);
+        held_ = nullptr;
     };
     loop_.onContainer = [this](platter::Disk& disk, const std::string& name) { processDisk(disk, name); };
     return loop_.run(arguments);
@@ -154,17 +158,15 @@ bool CommandCh::setBlock(platter::Disk& disk, const platter::track_sector_t& blo
 
 // The image is saved where its opener placed it (a zipcode set as NAME.d64 beside its parts),
 // under the extension of its format; anything of that name (a file, a link) is never overwritten.
+// Saved over the file it was read from, it is saved only while the lock holds what was read.
 int CommandCh::save(platter::Disk& disk, const std::string& path) {
     disk.setPathForFormat(std::filesystem::path(disk.imagePath()));
     const std::filesystem::path& target = disk.imagePath();
     const bool beside = target != std::filesystem::path(path);
-    if (beside) disk.setSaveName(forge::save_name::pickedNew);
-    if (beside && forge::isNameTaken(target.string())) {
-        reporter_.error("'" + path + "': not overwriting '" + target.string() + "' with the modified copy",
-                        Reporter::kNever);
-        return 1;
-    }
-    if (const std::optional<forge::save_failure_t> failure = disk.save()) {
+    forge::save_terms_t terms;
+    terms.name = beside ? forge::save_name::pickedNew : forge::save_name::given;
+    terms.held = beside ? nullptr : held_;
+    if (const std::optional<forge::save_failure_t> failure = disk.save(terms)) {
         reporter_.error(failure->text, Reporter::kNever);
         reporter_.error("'" + target.string() + "': the modified container could not be saved", Reporter::kNever);
         return 1;

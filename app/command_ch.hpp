@@ -6,6 +6,7 @@
 #include "app/argument_loop.hpp"
 #include "app/command.hpp"
 #include "app/reporter.hpp"
+#include "forge/edit_lock.hpp"
 #include "platter/selection/cbm_selection.hpp"
 
 #include <cstdint>
@@ -41,6 +42,9 @@ private:
     platter::CbmSelection selection_;
     Reporter reporter_;
     ArgumentLoop loop_{reporter_};
+    // The lock of the file being changed, while it is open: it was read through it, and a save
+    // over it is made only while it holds what was read.
+    forge::EditLock* held_ = nullptr;
     std::uint8_t errorByte_ = 1;
     std::string optionName_ = "-e";  // as the user spelled it, for messages
 };

@@ -244,18 +244,19 @@ bool CommandMerge::add(const platter::dir_entry_t& entry, std::span<const std::u
 
 bool CommandMerge::addMarker(const platter::dir_entry_t& entry) { return add(entry, kMarkerData); }
 
+// The container's missing program is told once the container is written.
 bool CommandMerge::writeContainer() {
     const std::string target = outputPath();
-    if (keepsOtherKind(target, ramdosContainerKind(), reporter_)) return false;
     writer_.finish();
-    reporter_.warning("the RAMDOS program is not included: bytes 0x0300-0x1fff of '" + target +
-                      "' are zeros in its place");
-    const forge::save_name name = g_option_out.isSet() ? forge::save_name::given : forge::save_name::picked;
-    if (const auto failure = forge::saveFile(target, writer_.bytes(), name)) {
+    const forge::save_terms_t terms{g_option_out.isSet() ? forge::save_name::given : forge::save_name::picked,
+                                    nullptr, keepingOtherKinds(ramdosContainerKind())};
+    if (const auto failure = forge::saveFile(target, writer_.bytes(), terms)) {
         reporter_.error(failure->text, Reporter::kQuietErrors);
         reporter_.error("program aborted", Reporter::kQuietErrors);
         return false;
     }
+    reporter_.warning("the RAMDOS program is not included: bytes 0x0300-0x1fff of '" + target +
+                      "' are zeros in its place");
     return true;
 }
 

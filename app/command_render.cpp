@@ -253,9 +253,8 @@ void CommandRender::save(const std::string& name, const output_kind_t& kind, std
                         Reporter::kQuietErrors);
         return;
     }
-    if (keepsOtherKind(name, kind, reporter_)) return;
     // Names of render's own: never written through a link planted in the folder.
-    if (const auto failure = forge::saveFile(name, bytes, forge::save_name::picked))
+    if (const auto failure = forge::saveFile(name, bytes, {forge::save_name::picked, nullptr, keepingOtherKinds(kind)}))
         reporter_.error(failure->text, Reporter::kQuietErrors);
 }
 

@@ -110,7 +110,6 @@ int CommandUnar::expand(platter::ArgumentFile& file, const std::string& archive,
                         Reporter::kQuietErrors);
         return 1;
     }
-    if (keepsOtherKind(disk, imageKind(image.formatId()), reporter_)) return 1;
     if ((extension == "d64" || extension == "d81") && extension != kind) {
         const std::string exceeded = image.formatId() == platter::format_id::dnp ? "d81" : "d64";
         reporter_.warning("the unarchived files exceeded " + exceeded +
@@ -118,7 +117,8 @@ int CommandUnar::expand(platter::ArgumentFile& file, const std::string& archive,
                           " but was still named with a ." + extension + " extension.");
     }
     const std::span<const std::uint8_t> content(image.providerData(0), image.providerSize());
-    if (const std::optional<forge::save_failure_t> failure = forge::saveFile(disk, content, target.name)) {
+    const forge::save_terms_t terms{target.name, nullptr, keepingOtherKinds(imageKind(image.formatId()))};
+    if (const std::optional<forge::save_failure_t> failure = forge::saveFile(disk, content, terms)) {
         reporter_.error(failure->text, Reporter::kQuietErrors);
         return 1;
     }

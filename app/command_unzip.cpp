@@ -81,11 +81,10 @@ int CommandUnzip::run(forge::getopt::Getopt& getopt) {
     if (g_option_unz.isSet() && !sixParts)
         reporter_.warning("-z/--unz ignored when unzipping a zip4", Reporter::kQuietWarnings);
     warnAboutExtension(arguments[1], g64);
-    if (isPart(target.path) || keepsOtherKind(target.path, imageKind(g64 ? format_id::g64 : format_id::d64), reporter_))
-        return 1;
+    if (isPart(target.path)) return 1;
     std::vector<std::uint8_t> image;
     if (!(sixParts ? unpackZip6(image, g64, target.path) : unpackZip4(image))) return 1;
-    if (!write(target, image)) return 1;
+    if (!write(target, imageKind(g64 ? format_id::g64 : format_id::d64), image)) return 1;
     if (showProgress) {
         // The six-part path names what it wrote on the error stream.
         std::ostream& out = sixParts ? std::cerr : std::cout;
@@ -226,8 +225,9 @@ bool CommandUnzip::unpackZip6(std::vector<std::uint8_t>& image, bool g64, const 
     return true;
 }
 
-bool CommandUnzip::write(const image_target_t& target, const std::vector<std::uint8_t>& image) {
-    if (const auto failure = forge::saveFile(target.path, image, target.name)) {
+bool CommandUnzip::write(const image_target_t& target, const output_kind_t& kind,
+                         const std::vector<std::uint8_t>& image) {
+    if (const auto failure = forge::saveFile(target.path, image, {target.name, nullptr, keepingOtherKinds(kind)})) {
         reporter_.error(failure->text, Reporter::kQuietErrors);
         reporter_.error("write failure", Reporter::kQuietErrors);
         return false;

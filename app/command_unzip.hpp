@@ -8,6 +8,7 @@
 
 #include "app/command.hpp"
 #include "app/image_target.hpp"
+#include "app/output_kind.hpp"
 #include "app/reporter.hpp"
 #include "platter/open/zipcode_set_files.hpp"
 
@@ -36,7 +37,7 @@ private:
     // The image of the four/five parts read; false when none of them decoded.
     bool unpackZip4(std::vector<std::uint8_t>& image);
     bool unpackZip6(std::vector<std::uint8_t>& image, bool g64, const std::string& target);
-    bool write(const image_target_t& target, const std::vector<std::uint8_t>& image);
+    bool write(const image_target_t& target, const output_kind_t& kind, const std::vector<std::uint8_t>& image);
 
     Reporter reporter_;
     std::string name_;  // ZIPNAME's file name, which messages of the image name it by

@@ -132,8 +132,7 @@ bool CommandZip::writeParts(const std::string& file, const std::string& zipName,
                             Reporter::kQuietErrors);
             return false;
         }
-        if (keepsOtherKind(path, zipcodePartKind(), reporter_)) return false;
-        files.push_back({path, parts[part], forge::save_name::picked});
+        files.push_back({path, parts[part], {forge::save_name::picked, nullptr, keepingOtherKinds(zipcodePartKind())}});
     }
     if (const auto failure = forge::saveFiles(files)) {
         reporter_.error(failure->text, Reporter::kQuietErrors);

@@ -1,6 +1,7 @@
 #include "app/file_arguments.hpp"
 
 #include "forge/files.hpp"
+#include "forge/hidden_name.hpp"
 #include "forge/paths.hpp"
 
 #include <dirent.h>
@@ -59,7 +60,8 @@ bool readDirectory(const std::string& directory, std::vector<std::string>& files
     DIR* handle = ::opendir(directory.c_str());
     if (handle == nullptr) return false;
     while (const dirent* entry = ::readdir(handle)) {
-        if (isDotEntry(entry->d_name)) continue;
+        // A copy a killed save left beside its target is no file of the user's own.
+        if (isDotEntry(entry->d_name) || forge::isHiddenName(entry->d_name)) continue;
         std::string path = forge::joinPath(directory, entry->d_name);
         if (isSubdirectory(path, *entry))
             subdirectories.push_back(std::move(path));

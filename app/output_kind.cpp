@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "app/picture_output.hpp"
@@ -54,20 +56,21 @@ output_kind_t identifiedKind(std::uint32_t type, platter::format_id format) {
 std::optional<std::string> otherKindHeld(const std::string& path, const output_kind_t& kind) {
     const forge::host_file_status_t status = forge::statHostFile(path);
     if (!status.regular || status.size == 0) return std::nullopt;
+    // A file that cannot be read (mode 0200) may hold anything: it is kept.
     platter::ArgumentFile file;
-    if (file.open(path, status) != forge::read_status::read) return std::nullopt;
+    const std::string unknown = "cannot tell what '" + path + "' holds";
+    if (file.open(path, status) != forge::read_status::read) return unknown + ": " + std::strerror(errno);
     const std::uint32_t type = platter::firstIdentifiedType(file.bytes());
-    if (file.readFailed() || !platter::isNamedType(type)) return std::nullopt;
+    if (file.readFailed()) return unknown;
+    if (!platter::isNamedType(type)) return std::nullopt;
     const output_kind_t held =
         identifiedKind(type, platter::formatOfIdentified(type, file.bytes(), platter::format_id::none));
     if (held == kind) return std::nullopt;
     return "not overwriting '" + path + "': it holds " + held.name + ", not " + kind.name;
 }
 
-bool keepsOtherKind(const std::string& path, const output_kind_t& kind, Reporter& reporter) {
-    const std::optional<std::string> refusal = otherKindHeld(path, kind);
-    if (refusal) reporter.error(*refusal, Reporter::kQuietErrors);
-    return refusal.has_value();
+forge::KeepCheck keepingOtherKinds(output_kind_t kind) {
+    return [kind = std::move(kind)](const std::string& path) { return otherKindHeld(path, kind); };
 }
 
 }  // namespace app

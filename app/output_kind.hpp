@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/reporter.hpp"
+#include "forge/save_file.hpp"
 #include "platter/ids/format_id.hpp"
 
 namespace app {
@@ -30,11 +30,12 @@ output_kind_t petsciiScreenKind();
 output_kind_t identifiedKind(std::uint32_t type, platter::format_id format);
 
 // Why the file at `path` may not be replaced by one of `kind`: "not overwriting 'F': it holds
-// a Lynx archive, not a D64 image". Nothing when there is no file, an empty one, a device or
-// pipe (it takes the bytes itself), one identification does not name, or one of that kind.
-// Identification reads what its detectors need of the file, never the whole of a large one.
+// a Lynx archive, not a D64 image", or "cannot tell what 'F' holds: ..." where it cannot be
+// read. Nothing when there is no file, an empty one, a device or pipe (it takes the bytes
+// itself), one identification does not name, or one of that kind. Identification reads what
+// its detectors need of the file, never the whole of a large one.
 std::optional<std::string> otherKindHeld(const std::string& path, const output_kind_t& kind);
-// The same, said as an error (withheld by -qqq): true when the write is refused.
-bool keepsOtherKind(const std::string& path, const output_kind_t& kind, Reporter& reporter);
+// The same as the keep check the save routine makes of an existing output before it writes.
+forge::KeepCheck keepingOtherKinds(output_kind_t kind);
 
 }  // namespace app

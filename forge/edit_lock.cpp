@@ -2,104 +2,95 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
-#include <vector>
-
-#include "forge/files.hpp"
+#include <optional>
+#include <thread>
 
 namespace forge {
 
 namespace {
 
-// Enough for a file renamed over again and again while the lock is awaited.
-constexpr int kLockAttempts = 100;
-
-// A held file, found by its directory and name: the save routine renames over that name.
-struct held_file_t {
-    int fd = -1;
-    dev_t directoryDevice = 0;
-    ino_t directoryInode = 0;
-    std::string name;
-    struct stat read {};
-};
-
-std::mutex g_heldMutex;
-std::vector<held_file_t> g_held;
+constexpr std::chrono::seconds kQuietWait{1};
 
 bool sameNode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-bool sameTime(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
+// Says once, from a thread of its own, that a wait has lasted kQuietWait. Its end waits for
+// the saying to finish, so that nothing the waiter prints next comes before it.
+class WaitNotice {
+public:
+    explicit WaitNotice(const std::function<void()>& say)
+        : thread_([this, say] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, kQuietWait, [this] { return over_; })) say();
+          }) {}
+    ~WaitNotice() {
+        {
+            const std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        ended_.notify_one();
+        thread_.join();
+    }
+    WaitNotice(const WaitNotice&) = delete;
+    WaitNotice& operator=(const WaitNotice&) = delete;
 
-bool unchanged(const struct stat& read, const struct stat& now) {
-    return sameNode(read, now) && read.st_size == now.st_size && sameTime(read.st_mtim, now.st_mtim) &&
-           sameTime(read.st_ctim, now.st_ctim);
-}
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool over_ = false;
+    std::thread thread_;  // last: it starts once the others are ready
+};
 
-// The directory and name of the file itself, past every symbolic link.
-bool placeOf(const std::filesystem::path& path, held_file_t& held) {
-    const std::filesystem::path file = finalTarget(path);
-    const std::filesystem::path directory = file.has_parent_path() ? file.parent_path() : ".";
-    struct stat status {};
-    if (::stat(directory.c_str(), &status) != 0) return false;
-    held.directoryDevice = status.st_dev;
-    held.directoryInode = status.st_ino;
-    held.name = file.filename().string();
-    return true;
+// The lock of `fd`, waited for; the notice starts with the first wait of a hold.
+void lockWaiting(int fd, const std::function<void()>& waiting, std::optional<WaitNotice>& notice) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    if (waiting && !notice) notice.emplace(waiting);
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace
 
 EditLock::~EditLock() {
-    if (fd_ < 0) return;
-    {
-        const std::lock_guard lock(g_heldMutex);
-        std::erase_if(g_held, [this](const held_file_t& held) { return held.fd == fd_; });
-    }
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
-void EditLock::hold(const std::string& path) {
-    for (int attempt = 0; attempt < kLockAttempts && fd_ < 0; ++attempt) {
+void EditLock::hold(const std::string& path, const std::function<void()>& waiting) {
+    std::optional<WaitNotice> notice;
+    // Each turn waits for an edit that holds the file; one that renamed a new file over it
+    // leaves that one to lock next. The turns end when no edit is left to rename.
+    while (fd_ < 0) {
         // Only a regular file is opened: opening a pipe would count as its reader.
         struct stat named {};
         if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return;
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-        held_file_t held;
-        held.fd = fd;
-        // A file another edit renamed over this one while it was awaited is the one to lock.
-        if (::fstat(fd, &held.read) != 0 || ::stat(path.c_str(), &named) != 0 || !sameNode(held.read, named) ||
-            !placeOf(path, held)) {
+        lockWaiting(fd, waiting, notice);
+        struct stat locked {};
+        if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 || !sameNode(locked, named)) {
             ::close(fd);
             continue;
         }
         fd_ = fd;
-        const std::lock_guard lock(g_heldMutex);
-        g_held.push_back(std::move(held));
+        size_ = locked.st_size > 0 ? static_cast<std::uint64_t>(locked.st_size) : 0;
+        record_.start(locked);
     }
 }
 
-bool changedSinceHeld(const std::filesystem::path& file) {
-    const std::lock_guard lock(g_heldMutex);
-    if (g_held.empty()) return false;
-    held_file_t place;
-    if (!placeOf(file, place)) return false;
-    const auto held = std::ranges::find_if(g_held, [&place](const held_file_t& candidate) {
-        return candidate.directoryDevice == place.directoryDevice &&
-               candidate.directoryInode == place.directoryInode && candidate.name == place.name;
-    });
-    if (held == g_held.end()) return false;
+HostFile EditLock::file() {
+    HostFile held;
+    if (fd_ >= 0) held.openRecorded(fd_, size_, record_);
+    return held;
+}
+
+bool EditLock::unchangedAt(const std::filesystem::path& file) const {
     struct stat now {};
-    return ::stat(file.c_str(), &now) != 0 || !unchanged(held->read, now);
+    return fd_ >= 0 && ::stat(file.c_str(), &now) == 0 && record_.matches(now, fd_);
 }
 
 }  // namespace forge

@@ -133,11 +133,6 @@ bool isRegularFile(const std::string& path) {
     return statPath(path, status) && S_ISREG(status.st_mode);
 }
 
-bool isNameTaken(const std::string& path) {
-    struct stat status;
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
 bool isSameFile(const std::string& a, const std::string& b) {
     struct stat first;
     struct stat second;

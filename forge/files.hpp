@@ -51,8 +51,6 @@ std::optional<ErrorCli> readStdin(file_t& file);
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
 bool isRegularFile(const std::string& path);
-// Something has that name, a symbolic link included, whether it leads anywhere or not.
-bool isNameTaken(const std::string& path);
 // Both paths name one existing file (the same device and inode, so links count too).
 bool isSameFile(const std::string& a, const std::string& b);
 // The path names the file standard output is open on (/dev/stdout, or the file it was redirected to).

@@ -1,10 +1,11 @@
 #include "forge/hidden_name.hpp"
 
-#include <fcntl.h>
-#include <stdio.h>
+#include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 
@@ -12,6 +13,7 @@ namespace forge {
 
 namespace {
 
+constexpr std::string_view kMark = ".zt-";
 constexpr int kNamingAttempts = 100;
 constexpr std::size_t kSuffixLength = 6;
 
@@ -33,25 +35,31 @@ std::string uniqueSuffix() {
 
 }  // namespace
 
-std::string hiddenNamePattern(const std::filesystem::path& directory) {
-    return (directory / kHiddenNameStart).string() + std::string(kSuffixLength, 'X');
-}
-
-std::string claimHiddenName(const std::filesystem::path& directory,
-                            const std::function<bool(const std::string&)>& take) {
-    const std::string start = (directory / kHiddenNameStart).string();
+std::string claimHiddenName(const std::filesystem::path& file, const std::function<bool(const std::string&)>& take) {
+    const std::filesystem::path directory = file.has_parent_path() ? file.parent_path() : ".";
+    const std::string owner = file.filename().string();
+    std::string start = (directory / ("." + owner)).string() + std::string(kMark);
+    const std::string shortStart = (directory / std::string(kMark)).string();
+    if (owner.size() + 1 + kMark.size() + kSuffixLength > NAME_MAX) start = shortStart;
     for (int attempt = 0; attempt < kNamingAttempts; ++attempt) {
         std::string name = start + uniqueSuffix();
         if (take(name)) return name;
+        // A directory that takes shorter names than most (eCryptfs) gets the short form.
+        if (errno == ENAMETOOLONG && start != shortStart) {
+            start = shortStart;
+            continue;
+        }
         if (errno != EEXIST) return {};
     }
     return {};
 }
 
-bool renameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL) return false;
-    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
+bool isHiddenName(std::string_view name) {
+    const std::size_t tail = kMark.size() + kSuffixLength;
+    if (name.size() < tail || name.front() != '.') return false;
+    const std::string_view suffix = name.substr(name.size() - kSuffixLength);
+    return name.substr(name.size() - tail, kMark.size()) == kMark &&
+           std::ranges::all_of(suffix, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace forge

@@ -1,5 +1,7 @@
 #include "forge/host_file.hpp"
 
+#include "forge/read_record.hpp"
+
 #include <cerrno>
 #include <utility>
 
@@ -28,7 +30,7 @@ host_file_status_t statHostFile(const std::string& path) {
 }
 
 HostFile::HostFile(HostFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), regular_(other.regular_), size_(other.size_) {}
+    : fd_(std::exchange(other.fd_, -1)), regular_(other.regular_), size_(other.size_), record_(other.record_) {}
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
     if (this != &other) {
@@ -36,6 +38,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         regular_ = other.regular_;
         size_ = other.size_;
+        record_ = other.record_;
     }
     return *this;
 }
@@ -70,6 +73,16 @@ bool HostFile::open(const std::string& path, const host_file_status_t& status) {
     return true;
 }
 
+bool HostFile::openRecorded(int descriptor, std::uint64_t size, ReadRecord& record) {
+    *this = HostFile();
+    fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) return false;
+    regular_ = true;
+    size_ = size;
+    record_ = &record;
+    return true;
+}
+
 std::int64_t HostFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
     std::size_t done = 0;
     while (done < out.size()) {
@@ -79,6 +92,7 @@ std::int64_t HostFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out)
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
+    if (record_ != nullptr) record_->add(offset, out.first(done));
     return static_cast<std::int64_t>(done);
 }
 

@@ -8,6 +8,8 @@
 
 namespace forge {
 
+class ReadRecord;
+
 // What one stat of a path says, links followed.
 struct host_file_status_t {
     bool exists = false;
@@ -33,6 +35,9 @@ public:
     // stat of `path`. A file that has shrunk since reads fewer bytes than that size, which
     // every reader takes as a failure; one that has grown is read to the size it had.
     bool open(const std::string& path, const host_file_status_t& status);
+    // Reads the regular file of `size` bytes open at `descriptor` (through a copy of it), every
+    // read added to `record`: an edit reads the file it holds so (forge/edit_lock.hpp).
+    bool openRecorded(int descriptor, std::uint64_t size, ReadRecord& record);
     bool isOpen() const { return fd_ >= 0; }
     // A regular file, whose size is known; pipes and devices are read to their end.
     bool isRegular() const { return regular_; }
@@ -47,6 +52,7 @@ private:
     int fd_ = -1;
     bool regular_ = false;
     std::uint64_t size_ = 0;
+    ReadRecord* record_ = nullptr;
 };
 
 }  // namespace forge

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -16,49 +17,113 @@ namespace forge {
 
 namespace {
 
+constexpr std::size_t kCopyPiece = 64 * 1024;
+
 std::string reason() { return std::strerror(errno); }
 
-void discard(staged_file_t& staged, TemporaryFileGuard& guard) {
-    if (staged.unnamed >= 0) ::close(staged.unnamed);
-    staged.unnamed = -1;
-    if (staged.temporary.empty()) return;
-    ::unlink(staged.temporary.c_str());
-    guard.forget(staged.temporary);
-    staged.temporary.clear();
+std::filesystem::path directoryOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-// Gives an unnamed temporary file a name beside its target. Through /proc any user may link
-// a file it opened; without /proc only with the capability AT_EMPTY_PATH needs.
-bool nameTemporary(staged_file_t& staged) {
-    if (staged.unnamed < 0) return true;
-    const std::string opened = "/proc/self/fd/" + std::to_string(staged.unnamed);
-    staged.temporary = claimHiddenName(staged.directory, [&](const std::string& name) {
-        return ::linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-               (errno == ENOENT && ::linkat(staged.unnamed, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0);
-    });
-    if (staged.temporary.empty()) return false;
-    const bool closed = ::close(staged.unnamed) == 0;
-    staged.unnamed = -1;
+void discard(temporary_file_t& temporary, TemporaryFileGuard& guard) {
+    if (temporary.fd >= 0) ::close(temporary.fd);
+    temporary.fd = -1;
+    if (temporary.name.empty()) return;
+    ::unlink(temporary.name.c_str());
+    guard.forget(temporary.name);
+    temporary.name.clear();
+}
+
+// Gives an unnamed temporary file its hidden name beside `file`, and closes it. Through /proc
+// any user may link a file it opened; without /proc only with the capability AT_EMPTY_PATH
+// needs.
+bool nameTemporary(const std::filesystem::path& file, temporary_file_t& temporary) {
+    if (temporary.unnamed) {
+        const std::string opened = "/proc/self/fd/" + std::to_string(temporary.fd);
+        temporary.name = claimHiddenName(file, [&](const std::string& name) {
+            return ::linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                   (errno == ENOENT && ::linkat(temporary.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0);
+        });
+        if (temporary.name.empty()) return false;
+        temporary.unnamed = false;
+    }
+    const bool closed = temporary.fd < 0 || ::close(temporary.fd) == 0;
+    temporary.fd = -1;
     return closed;
 }
 
-// Keeps a set's old file under a hidden name until the new one is in place: a second link to
-// it, so that the name never goes missing, or where the file system has no hard links the
-// old file itself moved aside.
-bool keepOld(staged_file_t& file) {
+bool copyBytes(int from, int to) {
+    std::vector<std::uint8_t> piece(kCopyPiece);
+    for (;;) {
+        const ssize_t got = ::read(from, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t written = ::write(to, piece.data() + done, static_cast<std::size_t>(got - done));
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return false;
+            done += written;
+        }
+    }
+}
+
+// A copy of a set's old file, under a hidden name.
+bool copyOld(staged_file_t& file, TemporaryFileGuard& guard) {
+    const int from = ::open(file.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return false;
+    struct stat old {};
+    temporary_file_t copy;
+    const bool kept = ::fstat(from, &old) == 0 && openTemporary(file.file, copy, guard) &&
+                      takeOwnerAndMode(copy.fd, old) && copyBytes(from, copy.fd) && nameTemporary(file.file, copy);
+    const int cause = errno;
+    ::close(from);
+    if (!kept) {
+        discard(copy, guard);
+        errno = cause;
+        return false;
+    }
+    guard.forget(copy.name);
+    file.kept = copy.name;
+    return true;
+}
+
+// Keeps a set's old file under a hidden name until every new file is in place, so that the new
+// one is renamed straight over the old (the name is never missing) and the old one can be put
+// back where a later file fails: a second link to it where the saver may remove that link again
+// in any folder (its own file, or root's saving), else, and where the file system has no hard
+// links, a copy (parts are small), which is the saver's own to remove.
+bool keepOld(staged_file_t& file, TemporaryFileGuard& guard) {
     if (!file.oldFile) return true;
-    file.kept = claimHiddenName(file.directory, [&file](const std::string& name) {
-        if (::link(file.file.c_str(), name.c_str()) == 0) return true;
-        if (errno == EEXIST) return false;
-        file.movedAside = renameWithoutReplacing(file.file.string(), name);
-        return file.movedAside;
-    });
-    return !file.kept.empty();
+    if (file.ownsOld) {
+        file.kept = claimHiddenName(file.file, [&file](const std::string& name) {
+            return ::link(file.file.c_str(), name.c_str()) == 0;
+        });
+        if (file.kept.empty() && errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return false;
+    }
+    if (file.kept.empty() && !copyOld(file, guard)) return false;
+    killPoint("kept");
+    return true;
+}
+
+// A new name is taken by a rename that replaces nothing. Where the file system has none (exFAT,
+// FUSE), the name is claimed by creating it exclusively, and the new file renamed over the claim.
+bool placeNew(const std::string& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL) return false;
+    const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (claim < 0) return false;
+    ::close(claim);
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    const int cause = errno;
+    ::unlink(to.c_str());
+    errno = cause;
+    return false;
 }
 
 bool place(staged_file_t& file) {
-    file.placed = file.replaces ? ::rename(file.temporary.c_str(), file.file.c_str()) == 0
-                                : renameWithoutReplacing(file.temporary, file.file.string());
+    file.placed = file.replaces ? ::rename(file.fresh.name.c_str(), file.file.c_str()) == 0
+                                : placeNew(file.fresh.name, file.file);
     return file.placed;
 }
 
@@ -69,28 +134,33 @@ std::string placeFailure(const staged_file_t& file) {
     return errno == EEXIST ? "not overwriting " + quoted : "could not create " + quoted + ": " + reason();
 }
 
-// Puts the old files of a set back where the new ones went; says which stayed hidden.
+// Puts the old files of a set back where new ones went, and says whether the old set is whole.
 std::string putBack(std::vector<staged_file_t>& staged) {
-    std::string hidden;
+    std::string left;
     for (staged_file_t& file : staged) {
+        // A file the set added is removed again.
         if (file.kept.empty()) {
             if (file.placed) ::unlink(file.file.c_str());
             continue;
         }
-        // A link beside an old file still in place is only removed.
-        const bool back = file.placed || file.movedAside ? ::rename(file.kept.c_str(), file.file.c_str()) == 0
-                                                         : ::unlink(file.kept.c_str()) == 0;
-        if (!back) hidden += "; the old '" + file.file.string() + "' is kept as '" + file.kept + "'";
+        if (!file.placed) {
+            if (::unlink(file.kept.c_str()) != 0)
+                left += "; the old '" + file.file.string() + "' is also kept as '" + file.kept + "'";
+        } else if (::rename(file.kept.c_str(), file.file.c_str()) != 0) {
+            left += "; the old '" + file.file.string() + "' is kept as '" + file.kept + "'";
+        }
+        file.kept.clear();
     }
-    return hidden;
+    return left.empty() ? "; the old set is whole" : left;
 }
 
 }  // namespace
 
 // Test hook: with ZT_SAVE_KILL_AT=POINT#N in the environment, the process kills itself with
 // SIGKILL the Nth time a save reaches POINT ("staged": a temporary file written and flushed,
-// "named": one given its name, "renamed": one renamed over its target), so that a test can
-// see what a SIGKILL there leaves. Without the variable it does nothing.
+// "named": one given its name, "kept": a set's old file copied beside it, "renamed": a file
+// renamed over its target), so that a test can see what a SIGKILL there leaves. Without the
+// variable it does nothing.
 void killPoint(const char* point) {
     const char* wanted = std::getenv("ZT_SAVE_KILL_AT");
     if (wanted == nullptr) return;
@@ -101,14 +171,42 @@ void killPoint(const char* point) {
     if (hash != std::string_view::npos && std::to_string(++reached) == spec.substr(hash + 1)) std::raise(SIGKILL);
 }
 
+bool openTemporary(const std::filesystem::path& file, temporary_file_t& temporary, TemporaryFileGuard& guard) {
+    const int unnamed = ::open(directoryOf(file).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        temporary.fd = unnamed;
+        temporary.unnamed = true;
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+    const HeldSignals held;
+    int fd = -1;
+    temporary.name = claimHiddenName(file, [&fd](const std::string& name) {
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0;
+    });
+    if (temporary.name.empty()) return false;
+    temporary.fd = fd;
+    guard.add(temporary.name);
+    return true;
+}
+
+bool takeOwnerAndMode(int fd, const std::optional<struct stat>& existing) {
+    if (existing && ::fchown(fd, existing->st_uid, existing->st_gid) != 0 && errno != EPERM) return false;
+    if (existing) return ::fchmod(fd, existing->st_mode & 07777) == 0;  // chown may have cleared set-id bits
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::fchmod(fd, 0666 & ~mask) == 0;
+}
+
 void discardAll(std::vector<staged_file_t>& staged, TemporaryFileGuard& guard) {
-    for (staged_file_t& file : staged) discard(file, guard);
+    for (staged_file_t& file : staged) discard(file.fresh, guard);
 }
 
 std::optional<save_failure_t> placeAll(std::vector<staged_file_t>& staged, TemporaryFileGuard& guard) {
     const HeldSignals held;
     for (staged_file_t& file : staged) {
-        if (nameTemporary(file)) {
+        if (nameTemporary(file.file, file.fresh)) {
             killPoint("named");
             continue;
         }
@@ -117,7 +215,7 @@ std::optional<save_failure_t> placeAll(std::vector<staged_file_t>& staged, Tempo
         return save_failure_t{true, failure};
     }
     for (const staged_file_t& file : staged) {
-        if (!changedSinceHeld(file.file)) continue;
+        if (file.held == nullptr || file.held->unchangedAt(file.file)) continue;
         const std::string failure = "'" + file.target.string() + "' changed while it was being edited; nothing was saved";
         discardAll(staged, guard);
         return save_failure_t{true, failure};
@@ -125,17 +223,17 @@ std::optional<save_failure_t> placeAll(std::vector<staged_file_t>& staged, Tempo
     const bool set = staged.size() > 1;
     for (staged_file_t& file : staged) {
         std::string failure;
-        if (set && !keepOld(file))
+        if (set && !keepOld(file, guard))
             failure = "could not keep the old '" + file.file.string() + "' until the set is written: " + reason();
         else if (!place(file))
             failure = placeFailure(file);
         if (!failure.empty()) {
-            failure += putBack(staged);
+            if (set) failure += putBack(staged);
             discardAll(staged, guard);
             return save_failure_t{true, failure};
         }
-        guard.forget(file.temporary);
-        file.temporary.clear();
+        guard.forget(file.fresh.name);
+        file.fresh.name.clear();
         killPoint("renamed");
     }
     for (const staged_file_t& file : staged) {

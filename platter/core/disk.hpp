@@ -120,13 +120,16 @@ public:
     virtual bool loadImage(const path& file);
     virtual void parseImage() {}
     // Writes the image to where it came from, as saveAs does.
-    virtual std::optional<forge::save_failure_t> save() { return saveAs(imagePath_); }
+    virtual std::optional<forge::save_failure_t> save(const forge::save_terms_t& terms = {}) {
+        return saveAs(imagePath_, {}, terms);
+    }
     // The extension of `target` chooses what is written: a listing document or picture of the
     // directory, or else the image's blocks (and error bytes) under the image's extension when
     // the registry knows none. Everything goes through the save routine (forge/save_file.hpp);
-    // an image whose damage report does not allow it is refused (last error 8). Nothing on
-    // success, else why not.
-    virtual std::optional<forge::save_failure_t> saveAs(const path& target, const listing_request_t& request = {});
+    // an image whose damage report does not allow it is refused (last error 8). `terms` go to
+    // the save routine with the image's file. Nothing on success, else why not.
+    virtual std::optional<forge::save_failure_t> saveAs(const path& target, const listing_request_t& request = {},
+                                                        const forge::save_terms_t& terms = {});
     virtual void setModified(bool on) { modified_ = on; }
     virtual bool resize(std::uint64_t bytes);
 
@@ -245,9 +248,6 @@ public:
     std::unique_ptr<DataProvider> replaceDataProvider(std::unique_ptr<DataProvider> provider);
     DataProvider* dataProvider() const { return provider_; }
     void setPathForFormat(const path& file);
-    // How a save treats the name it writes to: the user's (given, the default), or one zt picked
-    // beside the source, where a new file only is made (pickedNew).
-    void setSaveName(forge::save_name name) { saveName_ = name; }
 
     // ---- Error bytes (disk_errors.cpp) ----
     virtual bool toggleErrorCodeMode();
@@ -740,8 +740,8 @@ protected:
     virtual bool writeImage(forge::SaveSink& sink) const;
     // Saves `out` with the writer through the save routine; on a failure sets last error 5
     // (nothing was created) or 8 and gives the routine's failure.
-    std::optional<forge::save_failure_t> saveThrough(const path& out,
-                                                     const std::function<bool(forge::SaveSink&)>& writer);
+    std::optional<forge::save_failure_t> saveThrough(const path& out, const forge::SaveWriter& writer,
+                                                     const forge::save_terms_t& terms);
     // Why the image may not be saved, as a save failure; nothing when its damage allows it.
     std::optional<forge::save_failure_t> refusedSave();
     // What `block` is to the structure of the image as `directory` sees it: its header, a
@@ -815,7 +815,6 @@ private:
     DataProvider* provider_ = nullptr;
     std::unique_ptr<DataProvider> ownedProvider_;
     path imagePath_;
-    forge::save_name saveName_ = forge::save_name::given;
     path sourcePath_;
     std::uint64_t entryCount_ = 0;
     bool entryCountKept_ = false;  // entryCount_ is the current directory's count

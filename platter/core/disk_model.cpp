@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -84,7 +85,8 @@ bool Disk::loadImage(const path& file) {
     return provider_->load(file);
 }
 
-std::optional<forge::save_failure_t> Disk::saveAs(const path& target, const listing_request_t& request) {
+std::optional<forge::save_failure_t> Disk::saveAs(const path& target, const listing_request_t& request,
+                                                  const forge::save_terms_t& terms) {
     lastError_ = kErrNone;
     path out = target;
     const container_format_t* row = formatByExtension(target.extension().string());
@@ -103,7 +105,7 @@ std::optional<forge::save_failure_t> Disk::saveAs(const path& target, const list
     }
     if (std::optional<forge::save_failure_t> refused = refusedSave()) return refused;
     std::optional<forge::save_failure_t> failure =
-        saveThrough(out, [this](forge::SaveSink& sink) { return writeImage(sink); });
+        saveThrough(out, [this](forge::SaveSink& sink) { return writeImage(sink); }, terms);
     if (!failure) setModified(false);
     return failure;
 }
@@ -114,26 +116,52 @@ std::optional<forge::save_failure_t> Disk::refusedSave() {
     return forge::save_failure_t{false, "the image is damaged; it is not saved"};
 }
 
-std::optional<forge::save_failure_t> Disk::saveThrough(const path& out,
-                                                       const std::function<bool(forge::SaveSink&)>& writer) {
-    std::optional<forge::save_failure_t> failure = forge::saveFile(out, writer, saveName_);
+std::optional<forge::save_failure_t> Disk::saveThrough(const path& out, const forge::SaveWriter& writer,
+                                                       const forge::save_terms_t& terms) {
+    std::optional<forge::save_failure_t> failure = forge::saveFile(out, writer, terms);
     if (failure) lastError_ = failure->created ? kErrImageWrite : kErrOpenFile;
     return failure;
 }
 
+// Blocks that follow one another in the provider go out in runs of up to forge::kSavePiece
+// bytes, copied from it: those the image holds from its buffer, the others straight from the
+// file, which is never read into memory whole. A run that does not copy whole (a GCR sector
+// that does not decode is no readable data, though the image keeps its bytes) is copied block
+// by block as the image reads its blocks.
 bool Disk::writeImage(forge::SaveSink& sink) const {
     const_cast<Disk*>(this)->completeImage();
-    // Every block is written: one read of what is still in the file, not one per block.
-    if (provider_) provider_->rangeAt(0, provider_->size());
+    const std::unique_ptr<std::uint8_t[]> run(new std::uint8_t[forge::kSavePiece]);  // each byte copied in first
+    std::uint64_t runStart = 0;
+    std::uint64_t runLength = 0;
+    const auto copyRun = [&](std::span<std::uint8_t> bytes) {
+        if (provider_->copyBytes(runStart, bytes)) return true;
+        for (std::size_t at = 0; at < bytes.size(); at += kBlockSize) {
+            const std::uint8_t* block = provider_->dataAt(runStart + at, track_sector_t{});
+            if (block == nullptr) return false;
+            std::copy_n(block, kBlockSize, bytes.data() + at);
+        }
+        return true;
+    };
+    const auto writeRun = [&] {
+        const std::span<std::uint8_t> bytes(run.get(), static_cast<std::size_t>(runLength));
+        const bool written = runLength == 0 || (copyRun(bytes) && sink.write(bytes));
+        runLength = 0;
+        return written;
+    };
     for (std::uint64_t track = 1; track <= geometry_.trackCount; ++track) {
         for (std::uint64_t sector = 0; sector < geometry_.sectorsPerTrack; ++sector) {
             const track_sector_t at = makeBlock(track, sector);
-            const std::span<const std::uint8_t> block = blockBytes(at);
+            if (!isValidBlock(at)) continue;
             // A block the file no longer holds is not written as a hole.
-            if (block.empty() && isValidBlock(at)) return false;
-            if (!block.empty() && !sink.write(block)) return false;
+            const std::uint64_t offset = provider_ ? blockOffset(at) : 0;
+            if (!provider_ || provider_->available(offset) < kBlockSize) return false;
+            const bool follows = offset == runStart + runLength && runLength + blockSize() <= forge::kSavePiece;
+            if (!follows && !writeRun()) return false;
+            if (runLength == 0) runStart = offset;
+            runLength += blockSize();
         }
     }
+    if (!writeRun()) return false;
     if (!hasErrorBytes_ || errorBytes_.empty()) return true;
     bytes_t table = errorBytes_;
     if (errorCodeMode_) {

@@ -25,15 +25,16 @@ bool DiskDHM::open(const path& file, bool existing, bool format, std::uint32_t f
     return Disk::open(file, existing, format, formatArg);
 }
 
-std::optional<forge::save_failure_t> DiskDHM::saveAs(const path& target, const listing_request_t& request) {
+std::optional<forge::save_failure_t> DiskDHM::saveAs(const path& target, const listing_request_t& request,
+                                                     const forge::save_terms_t& terms) {
     const container_format_t* row = formatByExtension(target.extension().string());
-    if (!file_ || (row && row->id != format_id::dhd)) return Disk::saveAs(target, request);
+    if (!file_ || (row && row->id != format_id::dhd)) return Disk::saveAs(target, request, terms);
     setLastError(kErrNone);
     if (std::optional<forge::save_failure_t> refused = refusedSave()) return refused;
     const path out = row ? target : path(target).replace_extension(".dhd");
     std::optional<forge::save_failure_t> failure = saveThrough(out, [this](forge::SaveSink& sink) {
         return file_->copyWithChanges([&sink](std::span<const std::uint8_t> piece) { return sink.write(piece); });
-    });
+    }, terms);
     if (failure) return failure;
     file_->changesSaved(out);
     setPathForFormat(out);

@@ -60,13 +60,14 @@ bool DiskG64::loadTracks(GcrDecoder& decoder, const gcr_file_t& file, bytes_t&) 
     return true;
 }
 
-std::optional<forge::save_failure_t> DiskG64::saveAs(const path& target, const listing_request_t& request) {
+std::optional<forge::save_failure_t> DiskG64::saveAs(const path& target, const listing_request_t& request,
+                                                     const forge::save_terms_t& terms) {
     const container_format_t* row = formatByExtension(target.extension().string());
     if (row && row->id != format_id::d64 && !isListingDocument(row->id)) {
         setLastError(kErrImageWrite);
         return forge::save_failure_t{false, "a GCR image is saved as a D64 only"};
     }
-    return Disk41::saveAs(target, request);
+    return Disk41::saveAs(target, request, terms);
 }
 
 }  // namespace platter

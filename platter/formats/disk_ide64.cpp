@@ -233,9 +233,10 @@ std::shared_ptr<Disk> DiskIDE64::openPartition(const dir_entry_t& entry) const {
     return partition;
 }
 
-std::optional<forge::save_failure_t> DiskIDE64::saveAs(const path& target, const listing_request_t& request) {
+std::optional<forge::save_failure_t> DiskIDE64::saveAs(const path& target, const listing_request_t& request,
+                                                       const forge::save_terms_t& terms) {
     const container_format_t* row = formatByExtension(target.extension().string());
-    if (row && isListingDocument(row->id)) return Disk::saveAs(target, request);
+    if (row && isListingDocument(row->id)) return Disk::saveAs(target, request, terms);
     setLastError(kErrImageWrite);
     return forge::save_failure_t{false, "an IDE64 image is read only"};
 }

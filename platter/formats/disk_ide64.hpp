@@ -33,7 +33,8 @@ public:
     std::uint64_t entryBlocks(const dir_entry_t& entry) const override;
 
     // Every write refuses; listing documents are written.
-    std::optional<forge::save_failure_t> saveAs(const path& target, const listing_request_t& request = {}) override;
+    std::optional<forge::save_failure_t> saveAs(const path& target, const listing_request_t& request = {},
+                                                const forge::save_terms_t& terms = {}) override;
     bool resize(std::uint64_t bytes) override;
     bool isResizable() const override { return false; }
     bool toggleBlock(const track_sector_t& /*block*/) override { return false; }

@@ -35,7 +35,7 @@ public:
     bool resize(std::uint64_t bytes) override { return bytes == this->providerSize(); }
     bool extendDisk(bool /*grow*/) override { return false; }
     // The bytes belong to the host, which is saved as a whole.
-    std::optional<forge::save_failure_t> save() override {
+    std::optional<forge::save_failure_t> save(const forge::save_terms_t& /*terms*/ = {}) override {
         return forge::save_failure_t{false, "a partition is saved with the image that holds it"};
     }
     bool formatImage(std::uint32_t /*formatArg*/) override { return false; }

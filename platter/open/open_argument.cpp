@@ -150,7 +150,13 @@ opened_container_t openContainerArgument(const std::string& path, const open_req
     const auto named = [&] { return request.name.empty() ? forge::fileName(path) : std::string(request.name); };
     const auto quoted = [&] { return "'" + named() + "'"; };
     forge::HostFile file;
-    if (!(request.status ? file.open(path, *request.status) : file.open(path))) {
+    if (request.held && request.held->holds())
+        file = request.held->file();
+    else if (request.status)
+        file.open(path, *request.status);
+    else
+        file.open(path);
+    if (!file.isOpen()) {
         result.messages.push_back(error(quoted() + " could not be read"));
         return result;
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forge/edit_lock.hpp"
 #include "forge/host_file.hpp"
 #include "forge/message.hpp"
 #include "platter/core/disk.hpp"
@@ -39,6 +40,8 @@ struct open_request_t {
     bool readWhole = false;
     // How its messages name the file; its file name when empty.
     std::string_view name;
+    // The edit that holds the file: the file is read through it, which records what is read.
+    forge::EditLock* held = nullptr;
 };
 
 // A host file named by a FILE argument.

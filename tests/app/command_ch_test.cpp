@@ -1,5 +1,6 @@
 #include "app/command_ch.hpp"
 
+#include "tests/support/d64_image.hpp"
 #include "tests/support/fifo_peer.hpp"
 #include "tests/support/run_zt.hpp"
 #include "tests/support/without_root.hpp"
@@ -234,16 +235,16 @@ bool exitedWith(pid_t child, int status) {
     return ::waitpid(child, &ended, 0) == child && WIFEXITED(ended) && WEXITSTATUS(ended) == status;
 }
 
-// Holds the lock of the file in a process of its own, as a first ch does, from start() until
-// release(); a zt started meanwhile shares nothing of it.
+// Holds the lock of the file in a process of its own, as a first ch does (or, with LOCK_SH, a
+// reader), from start() until release(); a zt started meanwhile shares nothing of it.
 class LockHolder {
 public:
-    explicit LockHolder(const fs::path& file) {
+    explicit LockHolder(const fs::path& file, int kind = LOCK_EX) {
         if (::pipe(held_) != 0 || ::pipe(release_) != 0) return;
         holder_ = ::fork();
         if (holder_ != 0) return;
         const int fd = ::open(file.c_str(), O_RDONLY);
-        char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
+        char byte = fd >= 0 && ::flock(fd, kind) == 0 ? 1 : 0;
         if (::write(held_[1], &byte, 1) != 1 || ::read(release_[0], &byte, 1) < 0) ::_exit(1);
         ::_exit(0);
     }
@@ -295,6 +296,73 @@ TEST_F(ChTest, AnEditWaitsForTheImageAndKeepsTheChangeMadeMeanwhile) {
     EXPECT_EQ(both[kImageSize + kBlock18_1], 5);
 }
 
+// A reader holding the image's lock makes ch wait for as long as it holds it; after about a
+// second ch says once what it waits for, and saves its change once the reader is gone.
+TEST_F(ChTest, AWaitingEditSaysOnceWhatItWaitsFor) {
+    const fs::path path = image("x.d64");
+    LockHolder reader(path, LOCK_SH);
+    ASSERT_TRUE(reader.held());
+    const fs::path errors = scratch_.file("errors");
+    const pid_t edit = test_support::startZt(scratch_.path(), {"ch", "-e", "23", "x.d64:%18.1"}, {}, errors);
+    const std::string notice = "notice: waiting for 'x.d64', which another program holds\n";
+    while (test_support::readText(errors).find(notice) == std::string::npos) ::usleep(10000);
+    EXPECT_EQ(::waitpid(edit, nullptr, WNOHANG), 0) << "ch did not wait";
+    EXPECT_EQ(readBytes(path), original_);
+    reader.release();
+    EXPECT_TRUE(exitedWith(edit, 0));
+    EXPECT_EQ(test_support::readText(errors), notice + "extend errors.\nnotice: overwriting container with modified copy\n");
+    EXPECT_EQ(readBytes(path)[kImageSize + kBlock18_1], 5);
+}
+
+// Five hundred ch runs at once on one image, each changing a block of its own: each change is
+// kept (exit 0, the block's byte in the image) or refused by name (exit 1, an error naming the
+// image, the byte as it was); none is lost, however long they wait.
+TEST_F(ChTest, FiveHundredEditsAtOnceKeepOrRefuseEveryChange) {
+    constexpr unsigned kEdits = 500;
+    const fs::path path = scratch_.write("img.d64", test_support::TestImage::blank().bytes());
+    ASSERT_TRUE(run({"ch", "-e", "0", path.string() + ":%1.0"}, 0));
+    // Blocks of their own, none of the directory's track (an unreadable directory is refused).
+    std::vector<std::pair<unsigned, unsigned>> blocks;
+    for (unsigned track = 1; blocks.size() < kEdits; ++track) {
+        for (unsigned sector = 0; track != 18 && sector < platter::Disk41::sectorsOnTrack(track); ++sector)
+            blocks.emplace_back(track, sector);
+    }
+    blocks.resize(kEdits);
+    std::vector<pid_t> edits;
+    for (unsigned edit = 0; edit < kEdits; ++edit) {
+        const auto [track, sector] = blocks[edit];
+        const std::string selector = "img.d64:%" + std::to_string(track) + "." + std::to_string(sector);
+        edits.push_back(test_support::startZt(scratch_.path(), {"ch", "-e", "23", selector}, {},
+                                              scratch_.file("errors" + std::to_string(edit))));
+    }
+    std::vector<int> statuses;
+    for (const pid_t edit : edits) {
+        int status = 0;
+        ::waitpid(edit, &status, 0);
+        statuses.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    const std::vector<std::uint8_t> result = readBytes(path);
+    ASSERT_EQ(result.size(), kImageSize + kErrorTableSize);
+    unsigned kept = 0;
+    unsigned refused = 0;
+    for (unsigned edit = 0; edit < kEdits; ++edit) {
+        const auto [track, sector] = blocks[edit];
+        const bool inImage = result[kImageSize + test_support::d64Offset(track, sector) / 256] == 5;
+        const std::string errors = test_support::readText(scratch_.file("errors" + std::to_string(edit)));
+        if (statuses[edit] == 0 && inImage) ++kept;
+        const bool named = errors.find("error: 'img.d64") != std::string::npos ||
+                           errors.find("error: '" + path.string()) != std::string::npos;
+        if (statuses[edit] == 1 && !inImage && named) ++refused;
+        EXPECT_TRUE(statuses[edit] == 0 ? inImage : statuses[edit] == 1 && !inImage && named)
+            << "edit " << edit << ": status " << statuses[edit] << ": " << errors;
+    }
+    EXPECT_EQ(kept + refused, kEdits);
+    // No other block changed.
+    std::size_t marked = 0;
+    for (std::size_t block = 0; block < kErrorTableSize; ++block) marked += result[kImageSize + block] == 5 ? 1u : 0u;
+    EXPECT_EQ(marked, kept);
+}
+
 // Two ch runs on one image at once, changing different blocks: every change is kept, every time.
 TEST_F(ChTest, TwoEditsAtOnceKeepBothChanges) {
     const fs::path path = image("x.d64");
@@ -321,8 +389,9 @@ TEST_F(ChTest, ALinkAtTheNameOfTheCopyIsNeverFollowed) {
         fs::remove(scratch_.file("five.d64"));
         fs::create_symlink("victim.d64", scratch_.file("five.d64"));
         ASSERT_TRUE(run({"ch", "-e", "23", archive.string() + ":%1.0"}, 1)) << dangling;
-        EXPECT_EQ(errors(), "extend errors.\nerror: '" + archive.string() + "': not overwriting '" +
-                                scratch_.file("five.d64").string() + "' with the modified copy\n");
+        const std::string copy = scratch_.file("five.d64").string();
+        EXPECT_EQ(errors(), "extend errors.\nerror: not overwriting '" + copy + "'\nerror: '" + copy +
+                                "': the modified container could not be saved\n");
         EXPECT_EQ(fs::exists(victim), !dangling);
         if (!dangling) {
             EXPECT_EQ(readBytes(victim), original_);

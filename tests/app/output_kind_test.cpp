@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/fifo_peer.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/in_child.hpp"
 #include "tests/support/run_zt.hpp"
 #include "tests/support/scratch_dir.hpp"
+#include "tests/support/without_root.hpp"
 
 namespace app {
 namespace {
@@ -150,6 +152,53 @@ INSTANTIATE_TEST_SUITE_P(
                       "it holds a Koala Painter picture, not a PNG picture"},
         writer_case_t{"render_text", {"render", "a.lnx"}, "rendered_dir_by_zt.txt", "archive/expected.txt", ""}),
     [](const ::testing::TestParamInfo<writer_case_t>& tested) { return std::string(tested.param.name); });
+
+struct unreadable_case_t {
+    std::vector<std::string> words;  // run in a folder holding a.lnx, base.d64 and 1!game ... 4!game
+    const char* target;              // an existing output, writable but not readable
+};
+
+// An existing output that cannot be read (mode 0200) may hold anything: every writer keeps it,
+// says it cannot tell what it holds, and exits 1. Readable, the same file of the writer's own
+// kind is replaced (KeepCheck above).
+TEST(OutputKind, AnOutputThatCannotBeReadIsKept) {
+    const unreadable_case_t cases[] = {
+        {{"unar", "a.lnx", "out.d64"}, "out.d64"},
+        {{"unzip", "1!game", "back.d64"}, "back.d64"},
+        {{"zip", "base.d64", "set"}, "3!set"},
+        {{"merge", "-o", "out.reu", "base.d64"}, "out.reu"},
+        {{"render", "a.lnx"}, "rendered_dir_by_zt.txt"},
+    };
+    for (const unreadable_case_t& tried : cases) {
+        const test_support::ScratchDir scratch;
+        ASSERT_EQ(::chmod(scratch.path().c_str(), 0777), 0);
+        scratch.copyFixture("archive/five.lnx", "a.lnx");
+        scratch.copyFixture("d64/base.d64", "base.d64");
+        for (const std::string part : {"1!game", "2!game", "3!game", "4!game"})
+            scratch.copyFixture("zipcode/" + part, part);
+        const fs::path target = scratch.copyFixture("cat/cat.d64", tried.target);
+        ASSERT_EQ(::chmod(target.c_str(), 0200), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+        }
+        const auto files = std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator());
+        EXPECT_TRUE(test_support::inChildWithoutRoot([&]() -> std::string {
+            if (::chdir(scratch.path().c_str()) != 0) return "cannot enter the scratch folder";
+            const zt_run_t result = runZt(tried.words);
+            const std::string refusal =
+                "error: cannot tell what '" + std::string(tried.target) + "' holds: Permission denied\n";
+            if (result.status != 1 || result.errors.find(refusal) == std::string::npos)
+                return tried.words.front() + ": status " + std::to_string(result.status) + ": " + result.errors;
+            return std::string();
+        }));
+        ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+        EXPECT_EQ(readBytes(target), test_support::readFixture("cat/cat.d64")) << tried.target;
+        // render writes its outputs of other names.
+        if (tried.words.front() != "render") {
+            EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), files);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace app

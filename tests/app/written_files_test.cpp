@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/startup.hpp"
+#include "forge/hidden_name.hpp"
 #include "tests/support/d64_image.hpp"
 #include "tests/support/fifo_peer.hpp"
 #include "tests/support/run_zt.hpp"
@@ -202,6 +203,21 @@ std::size_t removeLeftovers(const fs::path& directory) {
     return found;
 }
 
+// The same where each file a killed save left must say whose it is: ".TARGET.zt-XXXXXX", holding
+// that target's old or new content, whole.
+std::size_t removeNamedLeftovers(const fs::path& directory, const contents_t& old, const contents_t& written) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (!forge::isHiddenName(name)) continue;
+        const std::string target = name.substr(1, name.rfind(".zt-") - 1);
+        EXPECT_TRUE(old.contains(target)) << name << " names no target";
+        if (!old.contains(target)) continue;
+        const bytes_t content = readBytes(entry.path());
+        EXPECT_TRUE(content == old.at(target) || content == written.at(target)) << name << " is no whole copy";
+    }
+    return removeLeftovers(directory);
+}
+
 // The inputs the writers of these tests read, in a fresh folder: source.d64, a.lnx and the
 // zipcode set 1!game ... 4!game.
 void copyInputs(const test_support::ScratchDir& scratch) {
@@ -321,10 +337,30 @@ TEST(WrittenFiles, ZipKeepsTheOldSetWhenAPartCannotBeReplaced) {
     const zt_run_t zip = runZt({"zip", scratch.file("other.d64").string(), scratch.file("game").string()});
     EXPECT_EQ(zip.status, 1);
     EXPECT_EQ(zip.errors, "error: could not replace '" + scratch.file("4!game").string() +
-                              "': Is a directory\nerror: program aborted due to previous error\n");
+                              "': Is a directory; the old set is whole\nerror: program aborted due to previous error\n");
     for (const auto& [part, content] : old) EXPECT_EQ(readBytes(scratch.file(part)), content) << part;
     EXPECT_TRUE(fs::is_directory(scratch.file("4!game")));
     EXPECT_EQ(removeLeftovers(scratch.path()), 0u);
+}
+
+// What a killed save leaves (".1!game.zt-XXXXXX" beside the set, ".zt-XXXXXX" where a name is too
+// long for the longer form) is passed over by a walk: ls -R of the folder lists what it lists
+// without them, and exits 0.
+TEST(WrittenFiles, AWalkPassesOverWhatAKilledSaveLeft) {
+    const test_support::ScratchDir scratch;
+    copyInputs(scratch);
+    const zt_run_t clean = runZt({"ls", "-R", scratch.path().string()});
+    ASSERT_EQ(clean.status, 0) << clean.errors;
+    scratch.copyFixture("zipcode/1!game", ".1!game.zt-Ab12Cd");
+    scratch.copyFixture("zipcode/4!game", ".4!game.zt-xY9876");
+    scratch.copyFixture("cat/cat.d64", ".zt-Qw3rTy");
+    const zt_run_t withLeftovers = runZt({"ls", "-R", scratch.path().string()});
+    EXPECT_EQ(withLeftovers.status, 0) << withLeftovers.errors;
+    EXPECT_EQ(withLeftovers.out, clean.out);
+    EXPECT_EQ(withLeftovers.errors, clean.errors);
+    // A file of the user's own that only looks alike is listed.
+    scratch.copyFixture("cat/cat.d64", ".game.zt-notours.d64");
+    EXPECT_NE(runZt({"ls", "-R", scratch.path().string()}).out, clean.out);
 }
 
 struct kill_case_t {
@@ -337,10 +373,11 @@ class KilledWriters : public ::testing::TestWithParam<kill_case_t> {};
 
 // A SIGKILL at each step of the save leaves each target whole, old or new: after the Nth
 // temporary file is written every target is old and nothing is left behind; after the Nth is
-// named every target is old and the named ones are left as hidden files; after the Nth rename
-// N targets are new and the others old, with their hidden files beside them (a zipcode set
-// renamed in part, the old parts replaced kept as hidden files too). Where the file system has no unnamed temporary files, each is a hidden file
-// from its write on.
+// named every target is old and the named ones are left as hidden files; after a set's Nth old
+// file is copied aside, and after the Nth rename, N-1 or N targets are new and the others old,
+// with their hidden files beside them (the copies of the old parts too). Where the file system
+// has no unnamed temporary files, each is a hidden file from its write on. Each hidden file is
+// named after its target, and holds its old or new content.
 TEST_P(KilledWriters, LeaveWholeFiles) {
     const kill_case_t& kill = GetParam();
     const test_support::ScratchDir scratch;
@@ -363,7 +400,9 @@ TEST_P(KilledWriters, LeaveWholeFiles) {
     ASSERT_EQ(removeLeftovers(scratch.path()), 0u);
 
     const std::size_t files = old.size();
-    for (const std::string point : {"staged", "named", "renamed"}) {
+    for (const std::string point : {"staged", "named", "kept", "renamed"}) {
+        // Only a set keeps copies of its old files.
+        if (point == "kept" && files == 1) continue;
         for (std::size_t reached = 1; reached <= files; ++reached) {
             const std::string killAt = point + "#" + std::to_string(reached);
             restore(scratch.path(), old);
@@ -373,11 +412,10 @@ TEST_P(KilledWriters, LeaveWholeFiles) {
             std::size_t hidden = unnamedFiles ? 0 : files;
             if (point == "staged" && !unnamedFiles) hidden = reached;
             if (point == "named" && unnamedFiles) hidden = reached;
-            if (point == "renamed") {
-                renamed = reached;
-                hidden = files - reached;
-                // A set keeps each old file it replaced beside it until the last one is in place.
-                if (files > 1) hidden += reached;
+            if (point == "renamed" || point == "kept") {
+                renamed = point == "renamed" ? reached : reached - 1;
+                // A set keeps a copy of each old file beside it until the last one is in place.
+                hidden = files - renamed + (files > 1 ? reached : 0);
             }
             std::size_t fresh = 0;
             for (const auto& [name, content] : contentsOf(scratch.path(), old)) {
@@ -386,7 +424,7 @@ TEST_P(KilledWriters, LeaveWholeFiles) {
                 if (content == written.at(name)) ++fresh;
             }
             EXPECT_EQ(fresh, renamed) << killAt;
-            EXPECT_EQ(removeLeftovers(scratch.path()), hidden) << killAt;
+            EXPECT_EQ(removeNamedLeftovers(scratch.path(), old, written), hidden) << killAt;
         }
     }
 }

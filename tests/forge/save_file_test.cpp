@@ -141,7 +141,7 @@ TEST(SaveFile, ASetWhoseFourthRenameFailsKeepsTheOldSet) {
         {first, content}, {scratch.file("2!game"), content}, {third, content}, {fourth, content}};
     const std::optional<save_failure_t> failed = saveFiles(set);
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->text, "could not replace '" + fourth.string() + "': Is a directory");
+    EXPECT_EQ(failed->text, "could not replace '" + fourth.string() + "': Is a directory; the old set is whole");
     EXPECT_EQ(test_support::readBytes(first), bytes_t(4, 1));
     EXPECT_FALSE(fs::exists(scratch.file("2!game")));
     EXPECT_EQ(test_support::readBytes(third), bytes_t(4, 3));
@@ -155,6 +155,64 @@ TEST(SaveFile, ASetWhoseFourthRenameFailsKeepsTheOldSet) {
     EXPECT_EQ(filesIn(scratch.path()), 4u);
 }
 
+// In a sticky folder (/tmp) a part that belongs to another user cannot be replaced: the set is
+// refused, the message says that the old set is whole, and no hidden file is left behind, nor a
+// link to the other user's part that its saver could not remove.
+TEST(SaveFile, ASetRefusedInAStickyFolderLeavesNothingBehind) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+    const test_support::ScratchDir scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 01777), 0);
+    const fs::path own = scratch.write("1!game", bytes_t(4, 1));
+    const fs::path others = scratch.write("2!game", bytes_t(4, 2));
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(others.c_str(), 0666), 0);
+    EXPECT_TRUE(test_support::inChildWithoutRoot([&]() -> std::string {
+        const bytes_t content(6, 9);
+        const file_to_save_t set[] = {{own, content}, {others, content}};
+        const std::optional<save_failure_t> refused = saveFiles(set);
+        if (!refused) return "a set with another user's part was replaced";
+        const std::string expected =
+            "could not replace '" + others.string() + "': Operation not permitted; the old set is whole";
+        return refused->text == expected ? std::string() : "refused as: " + refused->text;
+    }));
+    EXPECT_EQ(test_support::readBytes(own), bytes_t(4, 1));
+    EXPECT_EQ(test_support::readBytes(others), bytes_t(4, 2));
+    EXPECT_EQ(filesIn(scratch.path()), 2u);
+}
+
+// However the writer hands its bytes over (a block at a time, as an image is written), they
+// reach the file in pieces of kSavePiece bytes, the last piece the rest: a datagram socket
+// keeps each write apart, so its reader sees every piece as the save routine wrote it.
+TEST(SaveFile, WritesReachTheFileInLargePieces) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    const int size = 2 * static_cast<int>(kSavePiece);
+    ASSERT_EQ(::setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size), 0);
+    std::vector<std::size_t> pieces;
+    std::thread reader([&] {
+        std::vector<std::uint8_t> piece(2 * kSavePiece);
+        for (ssize_t got; (got = ::recv(ends[1], piece.data(), piece.size(), 0)) > 0;)
+            pieces.push_back(static_cast<std::size_t>(got));
+    });
+    constexpr std::size_t kBlocks = 2000;
+    {
+        SaveSink sink(ends[0]);
+        for (std::size_t block = 0; block < kBlocks; ++block) ASSERT_TRUE(sink.write(bytes_t(256, 1)));
+        ASSERT_TRUE(sink.flush());
+        ASSERT_TRUE(sink.write(bytes_t(kSavePiece + 1000, 2)));
+        ASSERT_TRUE(sink.flush());
+    }
+    ::shutdown(ends[0], SHUT_WR);
+    reader.join();
+    ::close(ends[0]);
+    ::close(ends[1]);
+    const std::size_t blockBytes = kBlocks * 256;
+    std::vector<std::size_t> expected(blockBytes / kSavePiece, kSavePiece);
+    expected.push_back(blockBytes % kSavePiece);
+    expected.push_back(kSavePiece + 1000);
+    EXPECT_EQ(pieces, expected);
+}
+
 struct name_case_t {
     save_name name;
     std::string before;  // what has the target's name: "", "file", "link" (to a file) or "dangling"
@@ -162,7 +220,8 @@ struct name_case_t {
 };
 
 // A name the user gave is followed through a live link and refuses a dangling one, as cp does;
-// a name zt picked is never followed, and one for a new file takes nothing that is there.
+// a name zt picked is never followed, and one for a new file takes nothing that is there: the
+// rename that claims it, once the file is written, refuses.
 TEST(SaveFile, LinksAtNamesAreFollowedOnlyWhereTheUserGaveThem) {
     const name_case_t cases[] = {
         {save_name::given, "", ""},
@@ -187,7 +246,7 @@ TEST(SaveFile, LinksAtNamesAreFollowedOnlyWhereTheUserGaveThem) {
         if (tried.before == "file") test_support::writeBytes(target, bytes_t(2, 1));
         if (tried.before == "link") test_support::writeBytes(linked, bytes_t(2, 1));
         if (tried.before == "link" || tried.before == "dangling") fs::create_symlink("elsewhere/victim.d64", target);
-        const std::optional<save_failure_t> failure = saveFile(target, bytes_t(3, 5), tried.name);
+        const std::optional<save_failure_t> failure = saveFile(target, bytes_t(3, 5), {tried.name});
         const bool throughLink = tried.before == "link" || tried.before == "dangling";
         if (tried.refusal.empty()) {
             EXPECT_FALSE(failure) << label << ": " << failure->text;
@@ -196,7 +255,7 @@ TEST(SaveFile, LinksAtNamesAreFollowedOnlyWhereTheUserGaveThem) {
             continue;
         }
         ASSERT_TRUE(failure) << label;
-        EXPECT_FALSE(failure->created) << label;
+        EXPECT_EQ(failure->created, tried.name == save_name::pickedNew) << label;
         std::string expected = tried.refusal;
         expected.replace(expected.find("TARGET"), 6, target.string());
         EXPECT_EQ(failure->text, expected) << label;

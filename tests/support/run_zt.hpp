@@ -59,14 +59,15 @@ inline zt_run_t runZt(std::vector<std::string> words, const std::filesystem::pat
 }
 
 // Starts zt with the words in a child process of its own, run in the directory with its streams
-// on /dev/null, and returns at once with the child's id; with killAt, the save routine kills it
-// there (POINT#N, see forge/staged_file.cpp).
+// on /dev/null (the error stream into `errorsTo` where given), and returns at once with the
+// child's id; with killAt, the save routine kills it there (POINT#N, see forge/staged_file.cpp).
 inline pid_t startZt(const std::filesystem::path& directory, std::vector<std::string> words,
-                     const std::string& killAt = {}) {
+                     const std::string& killAt = {}, const std::filesystem::path& errorsTo = {}) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     const int null = ::open("/dev/null", O_RDWR);
     for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, stream);
+    if (!errorsTo.empty()) ::dup2(::open(errorsTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
     if (!killAt.empty()) ::setenv("ZT_SAVE_KILL_AT", killAt.c_str(), 1);
     words.insert(words.begin(), "zt");
