@@ -1,6 +1,7 @@
 #include "forge/read_record.hpp"
 
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +28,8 @@ XXH3_state_t* freshHash() {
 }
 
 }  // namespace
+
+void ReadRecord::hash_release_t::operator()(XXH3_state_s* state) const { XXH3_freeState(state); }
 
 ReadRecord::ReadRecord() : hash_(freshHash()) {}
 

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include <xxhash.h>
+struct XXH3_state_s;
 
 namespace forge {
 
@@ -36,9 +36,9 @@ private:
         std::uint64_t length = 0;
     };
     struct hash_release_t {
-        void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+        void operator()(XXH3_state_s* state) const;
     };
-    using hash_t = std::unique_ptr<XXH3_state_t, hash_release_t>;
+    using hash_t = std::unique_ptr<XXH3_state_s, hash_release_t>;
 
     bool sameBytesIn(int fd) const;
 

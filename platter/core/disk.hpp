@@ -116,7 +116,7 @@ public:
     // found no image of the class at all.
     bool openBytes(const path& file, bytes_t bytes);
     // The same over a provider that holds the file `file` (one that reads it on demand).
-    bool openProvider(const path& file, std::unique_ptr<DataProvider> provider);
+    bool openProvider(path file, std::unique_ptr<DataProvider> provider);
     virtual void close() {}
     virtual bool loadImage(const path& file);
     virtual void parseImage() {}

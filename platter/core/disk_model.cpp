@@ -61,9 +61,9 @@ bool Disk::openBytes(const path& file, bytes_t bytes) {
     return finishOpen();
 }
 
-bool Disk::openProvider(const path& file, std::unique_ptr<DataProvider> provider) {
+bool Disk::openProvider(path file, std::unique_ptr<DataProvider> provider) {
     sourcePath_ = file;
-    imagePath_ = file;
+    imagePath_ = std::move(file);
     adoptDataProvider(std::move(provider));
     return finishOpen();
 }

@@ -1,5 +1,6 @@
 #include "platter/open/open_argument.hpp"
 
+#include "forge/edit_lock.hpp"
 #include "forge/files.hpp"
 #include "forge/host_file.hpp"
 #include "forge/paths.hpp"

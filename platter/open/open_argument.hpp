@@ -11,12 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include "forge/edit_lock.hpp"
 #include "forge/host_file.hpp"
 #include "forge/message.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/open/argument_file.hpp"
 #include "platter/ids/format_id.hpp"
+
+namespace forge {
+class EditLock;
+}
 
 namespace platter {
 

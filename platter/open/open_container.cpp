@@ -111,18 +111,20 @@ open_result_t openImageOver(format_id id, const std::filesystem::path& path, std
     return openImageOver(*row, *line, path, std::move(provider), byExtension);
 }
 
-open_result_t openImageOver(const container_format_t& row, const format_class_t& line,
-                            const std::filesystem::path& path, std::unique_ptr<DataProvider> provider,
-                            bool byExtension) {
+open_result_t openImageOver(const container_format_t& row, const format_class_t& line, std::filesystem::path path,
+                            std::unique_ptr<DataProvider> provider, bool byExtension) {
     if (!isImageKind(row) || line.open) return {};
     std::unique_ptr<Disk> disk = line.makeImage ? line.makeImage() : nullptr;
     if (!disk) return {nullptr, formatNotBuiltText(row.id)};
     if (!byExtension && !row.anySize && provider->size() < disk->defaultImageSize()) return {};
-    if (!disk->openProvider(path, std::move(provider))) return {};
-    if (!byExtension) {
-        disk->setPathForFormat(path);
-        disk->setModified(false);
+    // Named by its extension, the image keeps the path as given: it is handed on, not copied.
+    if (byExtension) {
+        if (!disk->openProvider(std::move(path), std::move(provider))) return {};
+        return {std::move(disk), {}};
     }
+    if (!disk->openProvider(path, std::move(provider))) return {};
+    disk->setPathForFormat(path);
+    disk->setModified(false);
     return {std::move(disk), {}};
 }
 

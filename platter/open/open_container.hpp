@@ -33,9 +33,8 @@ open_result_t openContainer(format_id id, const std::string& name, std::vector<s
 open_result_t openImageOver(format_id id, const std::filesystem::path& path, std::unique_ptr<DataProvider> provider,
                             bool byExtension);
 // The same for the kind's registry row and class line, already looked up.
-open_result_t openImageOver(const container_format_t& row, const format_class_t& line,
-                            const std::filesystem::path& path, std::unique_ptr<DataProvider> provider,
-                            bool byExtension);
+open_result_t openImageOver(const container_format_t& row, const format_class_t& line, std::filesystem::path path,
+                            std::unique_ptr<DataProvider> provider, bool byExtension);
 
 // Opens a host file as a container, by its contents when identification knows them, else by
 // its extension; a name like "1!game" without extension names a zipcode set. The file is read
