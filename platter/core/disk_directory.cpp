@@ -40,7 +40,7 @@ constexpr geos_field_info_t geosFieldInfo(geos_info_field field) {
 // a block whose bytes show it the header of a directory of the kind's (headsDirectory).
 DirectoryListing Disk::readDirectory(const directory_handle_t& directory, const BlockRoles& roles) const {
     DirectoryListing listing;
-    std::vector<track_sector_t> blocks;
+    std::vector<track_sector_t>& blocks = listing.chainBlocks();
     chain_stop_t stop = chainStop(roles, walk_kind::directory, directory.start, &blocks);
     listing.reserve(blocks.size() * kEntriesPerBlock);
     for (std::size_t at = 0; at < blocks.size(); ++at) {
@@ -53,12 +53,11 @@ DirectoryListing Disk::readDirectory(const directory_handle_t& directory, const 
         }
         for (std::uint64_t k = 0; data && k < kEntriesPerBlock; ++k) {
             const std::uint8_t* entry = data + k * dir_entry_t::kSize;
-            listing.add({dir_entry_t::fromBytes(std::span<const std::uint8_t>(entry, dir_entry_t::kSize)),
-                         entry_slot_t{block, k * dir_entry_t::kSize}, slotCounts(entry, false),
-                         slotCounts(entry, true)});
+            listing.add(std::span<const std::uint8_t, dir_entry_t::kSize>(entry, dir_entry_t::kSize),
+                        entry_slot_t{block, k * dir_entry_t::kSize}, slotCounts(entry, false), slotCounts(entry, true));
         }
     }
-    listing.setChain(std::move(blocks), stop);
+    listing.setStop(stop);
     return listing;
 }
 
