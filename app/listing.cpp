@@ -132,7 +132,11 @@ std::string Render::typeWordText(const platter::listing_line_t& line, platter::C
 }
 
 void Render::appendTypeWord(std::string& out, const platter::listing_line_t& line, platter::Charset charset) const {
-    platter::appendDisplayText(bytesOf(line.shownTypeWord()), display(charset, false), out);
+    const platter::petscii_display_t shown = display(charset, false);
+    if (line.holdsControlCodes())
+        platter::appendDisplayText(bytesOf(line.shownTypeWord()), shown, out);
+    else
+        platter::appendDisplayText(bytesOf(line.typeWord), shown, out);
 }
 
 std::string Render::typeText(const platter::listing_line_t& line, platter::Charset charset) const {
@@ -174,12 +178,13 @@ void Render::appendQuotedName(std::string& out, const listed_entry_t& listed) co
     out += '"';
     appendAttributes(out, listed.nameColour);
     const std::size_t name = out.size();
-    platter::appendListedName(listed.entry.name(), display(charset_, false), true, out);
+    const std::span<const std::uint8_t> trimmed = listed.line.trimmedName();
+    platter::appendListedName(trimmed, display(charset_, false), true, out);
     const bool quoteInName = out.find('"', name) != std::string::npos;
     appendAttributes(out, kReset);
     appendAttributes(out, kForegroundWhite);
     out += quoteInName ? ' ' : '"';
-    out.append(16 - trimmedNameLength(listed.entry), ' ');
+    out.append(16 - trimmed.size(), ' ');
 }
 
 void Render::appendDiskName(std::string& out, const platter::Disk& disk,
@@ -236,35 +241,26 @@ void Render::appendHeader(std::string& out, const platter::Disk& disk) const {
     g_console.setColor(colourWasOn);
 }
 
-void Render::writeListing(const std::function<void(std::string&)>& fill) {
+std::string& Render::startListing() {
     console_ = forge::consoleFor(std::cout);
-    fill(text_);
+    return text_;
+}
+
+void Render::finishListing() {
     if (!text_.empty()) std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     text_.clear();
     console_ = nullptr;
 }
 
-void Render::renderLines(const platter::Disk& disk, const std::string& prefix,
-                         const std::function<void(std::string&, const listed_entry_t&)>& appendEntry) {
-    writeListing([&](std::string& out) {
-        if (!settings.noHeader) {
-            out += prefix;
-            appendHeader(out, disk);
-        }
-        for (const listed_entry_t& listed : entries()) {
-            out += prefix;
-            appendEntry(out, listed);
-            out += '\n';
-        }
-        // Kinds without a block map (tapes, CMD and IDE64 images) have no blocks-free line. The
-        // drive's text is in the listing's character set: "blocks free." in the lower-case one.
-        if (settings.noFooter) return;
-        const std::string footer = disk.blocksFreeText(directory_);
-        if (footer.empty()) return;
-        out += prefix;
-        appendPetscii(out, bytesOf(footer), false);
-        out += '\n';
-    });
+// Kinds without a block map (tapes, CMD and IDE64 images) have no blocks-free line. The drive's
+// text is in the listing's character set: "blocks free." in the lower-case one.
+void Render::appendFooter(std::string& out, const platter::Disk& disk, const std::string& prefix) {
+    footer_.clear();
+    disk.appendBlocksFreeText(directory_, footer_);
+    if (footer_.empty()) return;
+    out += prefix;
+    appendPetscii(out, bytesOf(footer_), false);
+    out += '\n';
 }
 
 }  // namespace app

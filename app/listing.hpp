@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -83,12 +82,30 @@ protected:
     platter::Charset charset() const { return charset_; }
     const std::string& path() const { return path_; }
     bool hasField(std::int32_t id) const;
-    // The listing's text as `fill` appends it, written to standard output at once.
-    void writeListing(const std::function<void(std::string&)>& fill);
-    // The line forms: the header line, a line per entry that `appendEntry` adds and the
-    // blocks-free line, each after `prefix`, the header and footer as the settings allow.
-    void renderLines(const platter::Disk& disk, const std::string& prefix,
-                     const std::function<void(std::string&, const listed_entry_t&)>& appendEntry);
+    // The listing's text as `fill(std::string&)` appends it, written to standard output at once.
+    template <class Fill>
+    void writeListing(const Fill& fill) {
+        fill(startListing());
+        finishListing();
+    }
+    // The line forms: the header line, a line per entry that `appendEntry(std::string&, const
+    // listed_entry_t&)` adds and the blocks-free line, each after `prefix`, the header and footer
+    // as the settings allow.
+    template <class AppendEntry>
+    void renderLines(const platter::Disk& disk, const std::string& prefix, const AppendEntry& appendEntry) {
+        std::string& out = startListing();
+        if (!settings.noHeader) {
+            out += prefix;
+            appendHeader(out, disk);
+        }
+        for (const listed_entry_t& listed : entries_) {
+            out += prefix;
+            appendEntry(out, listed);
+            out += '\n';
+        }
+        if (!settings.noFooter) appendFooter(out, disk, prefix);
+        finishListing();
+    }
     // These append to the listing's text while writeListing fills it.
     // The attribute's sequence when standard output writes colour.
     void appendAttributes(std::string& out, const forge::text_attr_t& attr) const;
@@ -105,8 +122,14 @@ protected:
     virtual entry_needs_t needs() const;
 
 private:
+    // The listing's text (what nextListingText holds so far), standard output's console set for
+    // its colour; finishListing writes it.
+    std::string& startListing();
+    void finishListing();
     // "0 ", the disk name between quotes and the id; colour is on for this line alone.
     void appendHeader(std::string& out, const platter::Disk& disk) const;
+    // The blocks-free line after `prefix`, for kinds that have one.
+    void appendFooter(std::string& out, const platter::Disk& disk, const std::string& prefix);
     void appendDiskName(std::string& out, const platter::Disk& disk, const platter::petscii_display_t& shown) const;
     void appendDiskId(std::string& out, const platter::Disk& disk, const platter::petscii_display_t& shown) const;
     // The name bytes up to the last one that is no shifted space, each shifted space among them a
@@ -125,7 +148,8 @@ private:
     char fallback_ = '`';
     std::array<std::uint64_t, kFieldCount> widths_{};
     std::vector<listed_entry_t> entries_;
-    std::string text_;                         // the listing being written, its storage kept for the next
+    std::string text_;    // the listing being written, its storage kept for the next
+    std::string footer_;  // the blocks-free line's PETSCII, likewise
     const forge::Console* console_ = nullptr;  // standard output's, while a listing is written
 };
 

@@ -40,44 +40,33 @@ forge::text_attr_t nameColour(const platter::Disk& disk, const listed_entry_t& l
     return colour;
 }
 
-}  // namespace
-
-void gatherEntry(listed_entry_t& listed, const platter::Disk& disk, const platter::directory_handle_t& directory,
-                 std::uint64_t index, const platter::dir_entry_t& entry, const entry_needs_t& needs) {
-    listed.index = index;
-    listed.entry = entry;
-    listed.line = platter::listingLine(disk, entry);
-    // A partition's colour needs none of its bytes, which may be megabytes, and its table's
-    // entries have no chains of blocks.
-    const bool readsData = needs.data || (needs.nameColour && !disk.hasPartitionTable());
-    const bool readsBlocks = needs.blocks && !disk.hasPartitionTable();
-    // Every fact is taken as the bytes go by; the description keeps what identification looks at
-    // (the first and last bytes of a file larger than that).
+// Reads the entry once, taking every fact as the bytes go by; the description keeps what
+// identification looks at (the first and last bytes of a file larger than that).
+void readFacts(listed_entry_t& listed, const platter::Disk& disk, const platter::directory_handle_t& directory,
+               const platter::dir_entry_t& entry, const entry_needs_t& needs, bool readsData) {
     EntryByteFacts facts(needs.hashes);
     platter::fileid::HeadTailSource kept;
-    if (readsData || readsBlocks) {
-        std::vector<platter::track_sector_t>* blocks = needs.blocks ? &listed.blocks : nullptr;
-        const bool describes = needs.description;
-        const platter::entry_sink_t take(
-            [&](std::span<const std::uint8_t> piece, std::uint64_t at) {
-                facts.take(piece);
-                if (describes) kept.take(piece, at);
-            },
-            describes ? std::max(facts.wantedBytes(), platter::fileid::kIdentifiedHeadBytes) : facts.wantedBytes(),
-            describes ? platter::fileid::kIdentifiedTailBytes : 0);
-        // What a file cut short holds is listed as what it holds; one whose chain stopped early
-        // (it turns back or leaves) is listed as unreadable, with a warning where it stopped.
-        const platter::entry_read_t read = disk.readEntry(directory, entry, take, blocks);
-        listed.whole = read.whole();
-        listed.dataRead = listed.whole || (read.outcome == platter::read_outcome::cutShort && read.stop.whole());
-        listed.size = listed.dataRead ? read.size() : 0;
-        listed.chainStop = read.stop;
-        listed.sideSectors = read.sideSectors;
-        if (read.outcome == platter::read_outcome::areaFault) listed.area = read.area;
-        if (readsData && listed.dataRead) {
-            listed.dataLength = listed.size;
-            kept.finish(listed.size);
-        }
+    std::vector<platter::track_sector_t>* blocks = needs.blocks ? &listed.blocks : nullptr;
+    const bool describes = needs.description;
+    const platter::entry_sink_t take(
+        [&](std::span<const std::uint8_t> piece, std::uint64_t at) {
+            facts.take(piece);
+            if (describes) kept.take(piece, at);
+        },
+        describes ? std::max(facts.wantedBytes(), platter::fileid::kIdentifiedHeadBytes) : facts.wantedBytes(),
+        describes ? platter::fileid::kIdentifiedTailBytes : 0);
+    // What a file cut short holds is listed as what it holds; one whose chain stopped early
+    // (it turns back or leaves) is listed as unreadable, with a warning where it stopped.
+    const platter::entry_read_t read = disk.readEntry(directory, entry, take, blocks);
+    listed.whole = read.whole();
+    listed.dataRead = listed.whole || (read.outcome == platter::read_outcome::cutShort && read.stop.whole());
+    listed.size = listed.dataRead ? read.size() : 0;
+    listed.chainStop = read.stop;
+    listed.sideSectors = read.sideSectors;
+    if (read.outcome == platter::read_outcome::areaFault) listed.area = read.area;
+    if (readsData && listed.dataRead) {
+        listed.dataLength = listed.size;
+        kept.finish(listed.size);
     }
     // Bytes of a file not listed as read count as none.
     if (listed.dataLength == 0) facts = EntryByteFacts(needs.hashes);
@@ -91,6 +80,20 @@ void gatherEntry(listed_entry_t& listed, const platter::Disk& disk, const platte
     // A file whose data could not be read is described as nothing, not as an empty file.
     if (needs.description && listed.dataRead)
         listed.description = platter::fileid::describe(platter::fileid::FileBytes(kept));
+}
+
+}  // namespace
+
+void gatherEntry(listed_entry_t& listed, const platter::Disk& disk, const platter::directory_handle_t& directory,
+                 std::uint64_t index, const platter::dir_entry_t& entry, const entry_needs_t& needs) {
+    listed.index = index;
+    listed.entry = entry;
+    listed.line = platter::listingLine(disk, entry);
+    // A partition's colour needs none of its bytes, which may be megabytes, and its table's
+    // entries have no chains of blocks. What is not read keeps its value as constructed.
+    const bool readsData = needs.data || (needs.nameColour && !disk.hasPartitionTable());
+    const bool readsBlocks = needs.blocks && !disk.hasPartitionTable();
+    if (readsData || readsBlocks) readFacts(listed, disk, directory, entry, needs, readsData);
     if (needs.nameColour) listed.nameColour = nameColour(disk, listed);
 }
 

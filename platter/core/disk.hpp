@@ -491,6 +491,8 @@ public:
     void drawPartitionEntry(const dir_entry_t& entry, std::uint32_t row, PetsciiWriter& writer, bool reverse) const;
     // "%d BLOCKS FREE."; empty for kinds whose listings show no such line.
     std::string blocksFreeText(const directory_handle_t& directory) const;
+    // The same, appended to `text`.
+    void appendBlocksFreeText(const directory_handle_t& directory, std::string& text) const;
     // The listing of the current directory and, with `recurse`, of the
     // subdirectories and partitions of the selected entries, stacked.
     virtual forge::raster_image_t renderDirectoryTree(PetsciiWriter& writer, bool recurse,

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "forge/numbers.hpp"
 #include "forge/strings.hpp"
 #include "platter/core/disk.hpp"
 #include "platter/core/library_options.hpp"
@@ -96,8 +97,15 @@ void Disk::drawPartitionEntry(const dir_entry_t& entry, std::uint32_t row, Petsc
 }
 
 std::string Disk::blocksFreeText(const directory_handle_t& directory) const {
-    if (!showsBlocksFree()) return {};
-    return std::to_string(directoryBlocksFree(directory)) + " BLOCKS FREE.";
+    std::string text;
+    appendBlocksFreeText(directory, text);
+    return text;
+}
+
+void Disk::appendBlocksFreeText(const directory_handle_t& directory, std::string& text) const {
+    if (!showsBlocksFree()) return;
+    forge::appendDecimal(text, directoryBlocksFree(directory));
+    text += " BLOCKS FREE.";
 }
 
 forge::raster_image_t Disk::renderDirectoryTree(PetsciiWriter& writer, bool recurse,

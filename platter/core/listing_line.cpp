@@ -28,6 +28,8 @@ std::string listing_line_t::shownTypeWord() const {
     return shown;
 }
 
+bool listing_line_t::holdsControlCodes() const { return std::ranges::any_of(typeWord, isControlCode); }
+
 bool listing_line_t::reversesRest() const {
     return typeWord.find(static_cast<char>(kPetsciiReverseOn)) != std::string::npos;
 }

@@ -26,6 +26,8 @@ struct listing_line_t {
     std::span<const std::uint8_t> trimmedName() const;
     // The type word without its control codes, as a listing of cells shows it.
     std::string shownTypeWord() const;
+    // Whether the type word holds control codes (a stray type's), which shownTypeWord leaves out.
+    bool holdsControlCodes() const;
     // The type word switches reverse on: the machine shows the rest of the line reversed.
     bool reversesRest() const;
 };
